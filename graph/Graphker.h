@@ -1,0 +1,105 @@
+#pragma once
+// The graph kernel: a plotted graph with its two axes, its markers and a crosshair, drawn on a
+// canvas (a paint box's image on screen, or the printer's page). Texts are UTF-8.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instrument/Cfgspect.h"
+
+namespace platform {
+class Canvas;
+}
+
+// Only tCinet changes the drawing: separate points and no crosshair.
+enum Ttrace { tLigne, tSpectre, tPoint, tCinet };
+
+struct TRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A vertical marker at a world X; its text is not drawn, the exports write it.
+class Trepere {
+public:
+    double Valeur = 0;
+    std::string Text;
+};
+
+// One axis: world range, world-to-pixel map, title, graduation step and label format.
+class Tmonde {
+public:
+    Tmonde() = default;
+
+    double mini = 0;
+    double maxi = 255;
+    double a = 1;
+    double b = 0;
+    bool zeroInclus = true;
+    bool avecAxe = false;
+    bool grandAxe = false;
+    std::string nom;
+    std::string unite;
+    std::int32_t PosCurseur = -1;
+    std::string formatDuree;
+    double arrondi = 0;
+    bool isDate = false;
+    double deltaAxe = 0;
+    double pointDebut = 0;
+    std::string signif;
+
+    // World value to pixel; -1 for PasDeMesure. Throws std::range_error when the rounded value
+    // cannot be represented.
+    void affecteEntier(double r, std::int32_t& i) const;
+    void setDelta();
+    void setDeltaDateTime();
+    std::string FormatAxe(double x) const;
+};
+
+class Tgraphe {
+public:
+    Tgraphe();
+    ~Tgraphe();
+    Tgraphe(const Tgraphe&) = delete;
+    Tgraphe& operator=(const Tgraphe&) = delete;
+
+    Vecteur valeurY{};
+    Vecteur valeurX{};
+    Ttrace Trace = tSpectre;
+    std::int32_t NbrePoints = 0;
+    std::int32_t NbreCourbe = 0;
+    TEtatSpectre etatSpectre = esBlancEnCours;
+    std::unique_ptr<Tmonde> mondeX;
+    std::unique_ptr<Tmonde> mondeY;
+    TRect LimiteCourbe;
+    TRect LimiteFenetre;
+    std::int32_t LargCarac = 0;
+    std::int32_t HautCarac = 0;
+    std::int32_t Marge = 0;
+    bool quadrillage = true;
+    platform::Canvas* canvas = nullptr;  // not owned
+    std::int32_t Xcroix = 0, Ycroix = 0;
+    std::vector<std::unique_ptr<Trepere>> ListeRepere;
+    bool Impression = false;
+
+    void Draw();
+    void TraceSpectre();
+    void TraceBeer();
+    void WindowXY(double xr, double yr, std::int32_t& xi, std::int32_t& yi) const;
+    void MondeXY(std::int32_t xi, std::int32_t yi, double& xr, double& yr) const;
+    void ChercheMonde();
+    void SetMonde(double minX, double minY, double maxX, double maxY);
+    void DrawAxis();
+    void TracePointCinet(IndiceVecteur i);
+    void TracePointCalc(double x, double y);
+    void SetHauteurFonte(std::int32_t H);
+    double MaxiY() const;
+    double MaxiX() const;
+    void TraceCroix();
+    void AfficheCroix(double x, double y);
+    void TraceRepere(const Trepere& repere);
+    void AjouteRepere(double V, const std::string& T);
+    void Reset();
+    void Imprime();
+};

@@ -1,0 +1,100 @@
+#pragma once
+// The model of the connected spectrophotometer: which model it is, the spectrum range and step,
+// the last values read, the blank per nanometre, the command texts per model and the reply
+// parsers. It sends nothing itself: the main window writes the texts it builds to the port and
+// hands every reply line back to one of its parsers. Strings are 8-bit, Windows-1252.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "util/Outils.h"
+
+using IndiceVecteur = int;  // 0..2048
+inline constexpr int TailleVecteur = 2049;
+using Vecteur = std::array<double, TailleVecteur>;
+
+// The supported models; the ordinal is the model code stored in the configuration file.
+enum TJenway : std::uint8_t { j6300, j6305, j6310, j6315, j6320, genova, j7300, j7305 };
+inline constexpr int NbreJenway = 8;
+
+// The link state, held by the spectrum graph.
+enum TEtatSpectre {
+    esBlancEnCours,
+    esSpectreEnCours,
+    esAttente,
+    esConnect,
+    esTest,
+    esInit,
+    esAbsorbance,
+    esEcho
+};
+
+extern const char* const NomsJenway[NbreJenway];
+extern const int LambdaMinJenway[NbreJenway];
+extern const int LambdaFiltres[NbreJenway][2];
+
+class Tspectro {
+public:
+    Tspectro();
+
+    double MiniAbs = -0.3;
+    double MaxiAbs = 2.0;
+    std::int32_t MaxiLambda = 1000;
+    std::int32_t DebutLambda = 0;
+    std::int32_t FinLambda = 0;
+    std::int32_t NbreDecAbs = 3;
+    std::int32_t pasLambda = 2;
+    std::uint16_t ComNumberS = 1;
+    TJenway Jenway = j6300;
+    char FinCommande = '\r';
+    double AbsCourante = 0;
+    double CourantBlanc = 0;
+    double CourantObscurite = 0;
+    std::int32_t LambdaCourante = 0;
+    std::int32_t LambdaDemandee = 0;
+    std::string valeurRouleau[2];
+    std::int32_t TimeOutAbs = 250;
+    bool Rouleau = false;
+    std::int32_t CompteurLambda = 0;
+    bool stable = false;
+    bool sature = false;
+    bool faireGOTO = false;
+    Vecteur AbsBlanc{};
+    std::string modelNumber;
+
+    // Command texts, each ended by FinCommande.
+    std::string getGetAbsLambda() const;
+    std::string getSetZero() const;
+    std::string getGetObscurite() const;
+    std::string getScan() const;
+    std::string GotoLambda(int lambda) const;
+    int GetTimeOutLambda() const;
+    int TimeOutLambda() const { return GetTimeOutLambda(); }
+
+    int MiniLambda() const;
+    std::string NomConstructeur() const;
+
+    // Reply parsers (the line has no terminator and no character <= space but the tab).
+    void SetAbsLambda(const std::string& chaineLue);
+    void SetAbsorbance(const std::string& chaineLue);
+    double setCourant(const std::string& chaineLue) const;
+    void SetBlanc73(const std::string& chaineLue);
+    void SetObscurite(const std::string& chaineLue);
+    void SetAbsorbance73(const std::string& chaineLue);
+
+    std::string StrAbs(double valeur) const;
+    void resetAbs();
+    bool BlancFait() const;
+    bool IsFiltreUV() const;
+
+    // Reads and writes the sections "IC6300" and "LigneBase" of the configuration file NomFichier.
+    void lit(const std::string& NomFichier);
+    void ecrit(const std::string& NomFichier) const;
+
+private:
+    double clampAbs(double v) const;
+};
+
+// The single instrument object, created before any window.
+extern Tspectro spectro;

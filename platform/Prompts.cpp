@@ -1,0 +1,139 @@
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+Prompts* installed = nullptr;
+
+QString titleOr(const QString& caption)
+{
+    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+}
+}  // namespace
+
+Prompts& Prompts::current()
+{
+    static QtPrompts qt;
+    return installed ? *installed : qt;
+}
+
+void Prompts::setCurrent(Prompts* p) { installed = p; }
+
+Answer QtPrompts::message(const QString& caption, const QString& text, Icon icon, Buttons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(titleOr(caption));
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QPushButton* ok = nullptr;
+    QPushButton* yes = nullptr;
+    switch (buttons) {
+    case Buttons::Ok: ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+    case Buttons::OkCancel:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        break;
+    case Buttons::YesNo:
+        yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (buttons == Buttons::YesNo) return clicked == yes ? Answer::Yes : Answer::No;
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return clicked == ok ? Answer::Ok : Answer::Cancel;
+}
+
+std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt, const QString& initial)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(QApplication::activeWindow(), titleOr(caption), prompt,
+                                      QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return s;
+}
+
+std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
+{
+    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter)
+{
+    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+void QtPrompts::beep() { QApplication::beep(); }
+
+Answer ScriptedPrompts::message(const QString& caption, const QString& text, Icon icon, Buttons buttons)
+{
+    asked.push_back({Kind::Message, caption, text, icon, buttons});
+    Answer a = buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    if (!answers_.empty()) {
+        a = answers_.front();
+        answers_.pop_front();
+    }
+    return a;
+}
+
+std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt, const QString&)
+{
+    asked.push_back({Kind::Input, caption, prompt});
+    return take(inputs_);
+}
+
+std::optional<QString> ScriptedPrompts::openFile(const QString& caption, const QString&)
+{
+    asked.push_back({Kind::OpenFile, caption, {}});
+    return take(files_);
+}
+
+std::optional<QString> ScriptedPrompts::saveFile(const QString& caption, const QString&)
+{
+    asked.push_back({Kind::SaveFile, caption, {}});
+    return take(files_);
+}
+
+std::optional<QString> ScriptedPrompts::take(std::deque<Text>& q)
+{
+    if (q.empty()) return std::nullopt;
+    const Text t = q.front();
+    q.pop_front();
+    if (!t.given) return std::nullopt;
+    return t.value;
+}
+
+std::vector<QString> ScriptedPrompts::messages() const
+{
+    std::vector<QString> out;
+    for (const auto& a : asked)
+        if (a.kind == Kind::Message) out.push_back(a.text);
+    return out;
+}
+
+int ScriptedPrompts::beeps() const
+{
+    int n = 0;
+    for (const auto& a : asked)
+        if (a.kind == Kind::Beep) ++n;
+    return n;
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+// Message boxes, input boxes and file dialogs. The program uses Qt dialogs; tests install a
+// scripted answerer that answers from a queue and records every text it was shown.
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal message box. caption empty: the application's title.
+    virtual Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                         const QString& initial) = 0;
+    // The standard file dialogs; nullopt when cancelled. An empty filter shows every file.
+    virtual std::optional<QString> openFile(const QString& caption, const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& caption, const QString& filter) = 0;
+    // The warning beep.
+    virtual void beep() = 0;
+
+    // Shorthands for the usual boxes.
+    void information(const QString& text) { message(QString(), text, Icon::Information, Buttons::Ok); }
+    void error(const QString& text) { message(QString(), text, Icon::Error, Buttons::Ok); }
+    bool confirmOkCancel(const QString& text, const QString& caption = QString())
+    {
+        return message(caption, text, Icon::Question, Buttons::OkCancel) == Answer::Ok;
+    }
+    bool confirmYesNo(const QString& text, const QString& caption = QString())
+    {
+        return message(caption, text, Icon::Question, Buttons::YesNo) == Answer::Yes;
+    }
+
+    static Prompts& current();
+    // Installs p (not owned); nullptr restores the Qt dialogs.
+    static void setCurrent(Prompts* p);
+};
+
+class QtPrompts : public Prompts {
+public:
+    Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> openFile(const QString& caption, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& filter) override;
+    void beep() override;
+};
+
+// Answers from queues, in order; when a queue is empty it answers the default (OK or Yes for
+// boxes, cancel for input and file dialogs). Everything asked is recorded.
+class ScriptedPrompts : public Prompts {
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile, Beep };
+    struct Asked {
+        Kind kind;
+        QString caption;
+        QString text;  // message text or input prompt
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+    };
+
+    ScriptedPrompts() { Prompts::setCurrent(this); }
+    ~ScriptedPrompts() override { Prompts::setCurrent(nullptr); }
+
+    void answer(Answer a) { answers_.push_back(a); }
+    // nullopt: the operator cancels.
+    void answerInput(std::optional<QString> s) { inputs_.push_back({s.has_value(), s.value_or(QString())}); }
+    void answerFile(std::optional<QString> path) { files_.push_back({path.has_value(), path.value_or(QString())}); }
+
+    Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> openFile(const QString& caption, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& filter) override;
+    void beep() override { asked.push_back({Kind::Beep, {}, {}}); }
+
+    // The texts of every message box shown, in order.
+    std::vector<QString> messages() const;
+    int beeps() const;
+
+    std::vector<Asked> asked;
+
+private:
+    std::deque<Answer> answers_;
+    struct Text {
+        bool given;
+        QString value;
+    };
+    static std::optional<QString> take(std::deque<Text>& q);
+    std::deque<Text> inputs_;
+    std::deque<Text> files_;
+};
+
+}  // namespace platform

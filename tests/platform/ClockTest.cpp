@@ -1,0 +1,56 @@
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using platform::VirtualClock;
+
+TEST(VirtualClock, SleepRunsScheduledActionsInTimeOrderAtTheirTime)
+{
+    VirtualClock clock;
+    std::vector<std::pair<int, std::int64_t>> ran;
+    clock.schedule(300, [&] { ran.push_back({3, clock.elapsedMs()}); });
+    clock.schedule(100, [&] { ran.push_back({1, clock.elapsedMs()}); });
+    clock.schedule(100, [&] { ran.push_back({2, clock.elapsedMs()}); });  // same time: order kept
+    clock.sleep(250);
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[0], std::make_pair(1, std::int64_t{100}));
+    EXPECT_EQ(ran[1], std::make_pair(2, std::int64_t{100}));
+    EXPECT_EQ(clock.elapsedMs(), 250);
+    clock.sleep(100);
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran[2].second, 300);
+    EXPECT_EQ(clock.sleptMs(), 350);
+}
+
+TEST(VirtualClock, ActionsScheduledByActionsRunInTheSameSleepWhenDue)
+{
+    VirtualClock clock;
+    int runs = 0;
+    clock.schedule(10, [&] {
+        ++runs;
+        clock.schedule(clock.elapsedMs() + 10, [&] { ++runs; });
+        clock.schedule(clock.elapsedMs() + 1000, [&] { ++runs; });
+    });
+    clock.sleep(100);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(clock.pending(), 1u);
+}
+
+TEST(VirtualClock, TicksAreFiftyFiveMilliseconds)
+{
+    VirtualClock clock;
+    clock.sleep(54);
+    EXPECT_EQ(clock.ticks(), 0);
+    clock.sleep(1);
+    EXPECT_EQ(clock.ticks(), 1);
+    clock.sleep(990);
+    EXPECT_EQ(clock.ticks(), 19);
+}
+
+TEST(VirtualClock, TimeOfDayWrapsAtMidnight)
+{
+    VirtualClock clock(23.0 / 24.0);
+    clock.sleep(2 * 3600 * 1000);
+    EXPECT_NEAR(clock.timeOfDay(), 1.0 / 24.0, 1e-9);
+}
