@@ -1,0 +1,69 @@
+#include "PaintBox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace platform {
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
+{
+    // The image covers every pixel: Qt need not clear the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitImage();
+}
+
+QImage& PaintBox::image()
+{
+    fitImage();
+    return image_;
+}
+
+void PaintBox::fitImage()
+{
+    const QSize s = size().expandedTo(QSize(1, 1));
+    if (image_.size() == s) return;
+    image_ = QImage(s, QImage::Format_RGB32);
+    image_.fill(palette().color(QPalette::Window));
+    dirty_ = true;
+}
+
+void PaintBox::invalidate()
+{
+    dirty_ = true;
+    update();
+}
+
+void PaintBox::redrawNow()
+{
+    fitImage();
+    dirty_ = false;
+    if (OnPaint) OnPaint(this);
+    update();
+}
+
+void PaintBox::paintEvent(QPaintEvent* event)
+{
+    fitImage();
+    if (dirty_) {
+        dirty_ = false;
+        if (OnPaint) OnPaint(this);
+    }
+    QPainter p(this);
+    p.drawImage(event->rect(), image_, event->rect());
+}
+
+void PaintBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitImage();
+    update();
+}
+
+// Shown again (a window reopened): the picture is drawn afresh from the owner's data.
+void PaintBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    dirty_ = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "SpinEdit.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// Wide enough for any wavelength or duration the windows use, narrow enough that Qt's own
+// range never clamps a value the limits allow.
+constexpr int PlageQt = 1000000;
+}  // namespace
+
+SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
+{
+    setRange(-PlageQt, PlageQt);
+    QSpinBox::setValue(0);
+    connect(this, &QSpinBox::valueChanged, this, [this](int) {
+        if (OnChange) OnChange(this);
+    });
+}
+
+void SpinEdit::setMinValue(int v)
+{
+    min_ = v;
+    update();
+}
+
+void SpinEdit::setMaxValue(int v)
+{
+    max_ = v;
+    update();
+}
+
+int SpinEdit::clamp(int v) const
+{
+    if (!limited()) return v;
+    // With crossed limits (max below min) the minimum wins, as the arrows show it.
+    return std::max(min_, std::min(v, max_));
+}
+
+void SpinEdit::setValue(int v) { QSpinBox::setValue(clamp(v)); }
+
+void SpinEdit::stepBy(int steps)
+{
+    const long long target = static_cast<long long>(value()) + static_cast<long long>(steps) * singleStep();
+    setValue(static_cast<int>(std::clamp<long long>(target, -PlageQt, PlageQt)));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+{
+    if (isReadOnly()) return StepNone;
+    if (!limited()) return StepUpEnabled | StepDownEnabled;
+    StepEnabled e = StepNone;
+    if (value() < max_) e |= StepUpEnabled;
+    if (value() > min_) e |= StepDownEnabled;
+    return e;
+}
+
+// A number outside the limits is only on its way (the user is still typing): Qt does not take
+// it as the value until fixup has brought it back within the limits.
+QValidator::State SpinEdit::validate(QString& text, int& pos) const
+{
+    const QValidator::State s = QSpinBox::validate(text, pos);
+    if (s != QValidator::Acceptable || !limited()) return s;
+    const int v = valueFromText(text);
+    return clamp(v) == v ? s : QValidator::Intermediate;
+}
+
+void SpinEdit::fixup(QString& text) const
+{
+    QSpinBox::fixup(text);
+    bool ok = false;
+    const int v = locale().toInt(text.trimmed(), &ok);
+    if (ok) text = textFromValue(clamp(v));
+}
+
+}  // namespace platform
