@@ -55,6 +55,10 @@ public:
     void setDelta();
     void setDeltaDateTime();
     std::string FormatAxe(double x) const;
+
+    // The range the map and the step are computed from: maxi - mini, or 1 when that is not a
+    // positive number (an empty or reversed range is drawn as the unit range above mini).
+    double etendue() const;
 };
 
 class Tgraphe {
