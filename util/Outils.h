@@ -18,6 +18,9 @@ std::string FormatGeneral(double value, int P, int D);
 std::string FormatFixe(double value, int P, int D);
 // Reads a number written with "," or "." as decimal separator; PasDeMesure on failure.
 double StrToReel(const std::string& text);
+// Reads a number written with the locale's decimal separator only (no "," / "." swap, so 0.5 is
+// not a number where the separator is ","); defaut when the text is not such a number.
+double StrToReelLocale(const std::string& text, double defaut);
 // FormatGeneral(x, 7, 2) with "." whatever the locale.
 std::string ReelToStrPoint(double x);
 // FormatGeneral(x, 4, D) with D = 2 for |x| < 1e-10 or |x| >= 1e10, else 1.
@@ -25,7 +28,8 @@ std::string ReelToStr4(double x);
 // s seconds after midnight as a time of day (fraction of a day); throws std::range_error
 // outside 0..86399.
 double SecondesToHeure(int s);
-// Whole seconds elapsed from the time of day t to now (platform::Clock::current()).
+// Whole seconds elapsed from the time of day t to now (platform::Clock::current()); a now
+// earlier in the day than t counts as the next day.
 int SecondesDepuis(double t);
 double PuissanceDix(int n);
 void MinMaxTableau(const double* values, std::uint16_t n, double& mini, double& maxi);
