@@ -1,9 +1,10 @@
-# Widgets and desktop services the windows rely on: spin edit, paint box, two-part hints, the
-# configuration file's place, opening a web address.
+# Widgets and desktop services the windows rely on: spin edit, paint box, radio group, two-part
+# hints, the configuration file's place, opening a web address.
 target_sources(lumetra_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SpinEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/SpinEdit.h
   ${CMAKE_CURRENT_LIST_DIR}/PaintBox.cpp ${CMAKE_CURRENT_LIST_DIR}/PaintBox.h
   ${CMAKE_CURRENT_LIST_DIR}/Hint.cpp ${CMAKE_CURRENT_LIST_DIR}/Hint.h
+  ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.cpp ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
   ${CMAKE_CURRENT_LIST_DIR}/Paths.cpp ${CMAKE_CURRENT_LIST_DIR}/Paths.h
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp ${CMAKE_CURRENT_LIST_DIR}/Desktop.h
 )
