@@ -62,8 +62,10 @@ QPainter* Canvas::painter() { return external_ ? external_ : own_; }
 
 bool Canvas::invertible() const
 {
+    // Only pixels can be inverted exactly; paper engines either refuse raster operations or
+    // claim them and give something else.
     const QPainter* p = external_ ? external_ : own_;
-    return p && p->paintEngine() && p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    return p && p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
 }
 
 void Canvas::setPenColor(Color c)
