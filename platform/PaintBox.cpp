@@ -5,7 +5,7 @@
 
 namespace platform {
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent), canvas_(&image_)
 {
     // The image covers every pixel: Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -18,11 +18,18 @@ QImage& PaintBox::image()
     return image_;
 }
 
+Canvas& PaintBox::canvas()
+{
+    fitImage();
+    return canvas_;
+}
+
 void PaintBox::fitImage()
 {
     const QSize s = size().expandedTo(QSize(1, 1));
     if (image_.size() == s) return;
     image_ = QImage(s, QImage::Format_RGB32);
+    setScreenResolution(image_);
     image_.fill(palette().color(QPalette::Window));
     dirty_ = true;
 }

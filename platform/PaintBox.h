@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/Canvas.h"
+
 namespace platform {
 
 class PaintBox : public QWidget {
@@ -15,8 +17,10 @@ class PaintBox : public QWidget {
 public:
     explicit PaintBox(QWidget* parent = nullptr);
 
-    // Sized to the widget; valid until the next resize.
+    // Sized to the widget, at the screen resolution; its pixels last until the next resize.
     QImage& image();
+    // Draws on image(); the same canvas for the life of the paint box.
+    Canvas& canvas();
 
     std::function<void(PaintBox* sender)> OnPaint;
 
@@ -33,6 +37,7 @@ protected:
 private:
     void fitImage();
     QImage image_;
+    Canvas canvas_;
     bool dirty_ = true;
 };
 

@@ -72,3 +72,19 @@ TEST(PaintBox, RedrawNowPaintsTheImageAtOnce)
     f.shown(0, 0);
     EXPECT_EQ(f.redraws, 1);
 }
+
+TEST(PaintBox, CanvasDrawsOnTheCurrentImageAfterAResize)
+{
+    Fixture f;
+    f.box.OnPaint = [](PaintBox* sender) {
+        platform::Canvas& c = sender->canvas();
+        c.setBrushColor(platform::clWhite);
+        c.fillRect(0, 0, sender->width(), sender->height());
+        c.setPenColor(platform::clBlue);
+        c.moveTo(sender->width() - 1, 0);
+        c.lineTo(sender->width() - 1, sender->height() - 1);
+    };
+    f.box.resize(300, 40);
+    EXPECT_EQ(f.shown(299, 20), QColor(Qt::blue));
+    EXPECT_EQ(f.shown(150, 20), QColor(Qt::white));
+}
