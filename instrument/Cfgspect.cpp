@@ -1,0 +1,236 @@
+#include "Cfgspect.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+const char* const NomsJenway[NbreJenway] = {"Jenway 6300", "Jenway 6305", "Jenway 6310", "Jenway 6315",
+                                            "Jenway 6320", "Genova",      "Jenway 7300", "Jenway 7305"};
+const int LambdaMinJenway[NbreJenway] = {320, 198, 320, 198, 320, 320, 320, 198};
+const int LambdaFiltres[NbreJenway][2] = {{360, 1200}, {391, 551}, {391, 551}, {391, 551},
+                                          {360, 1200}, {360, 1200}, {360, 1200}, {391, 551}};
+
+Tspectro spectro;
+
+namespace {
+
+// The three dialects of the command set.
+enum class Famille { court, long_, lampe };
+
+Famille famille(TJenway j)
+{
+    switch (j) {
+    case j6310:
+    case j6315:
+        return Famille::long_;
+    case j7300:
+    case j7305:
+        return Famille::lampe;
+    default:
+        return Famille::court;
+    }
+}
+
+// A decimal integer making up the whole text; false otherwise.
+bool litEntier(const std::string& s, std::int32_t& out)
+{
+    if (s.empty()) return false;
+    const std::size_t debut = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    if (debut == s.size()) return false;
+    long long v = 0;
+    for (std::size_t i = debut; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    if (s[0] == '-') v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+std::string sansCaracteres(std::string s, const char* retires)
+{
+    std::erase_if(s, [retires](char c) { return std::string_view(retires).find(c) != std::string_view::npos; });
+    return s;
+}
+
+}  // namespace
+
+Tspectro::Tspectro() = default;
+
+double Tspectro::clampAbs(double v) const { return std::clamp(v, 2 * MiniAbs, 2 * MaxiAbs); }
+
+std::string Tspectro::getGetAbsLambda() const
+{
+    switch (famille(Jenway)) {
+    case Famille::court:
+        return std::string("A") + FinCommande;
+    case Famille::long_:
+        return std::string("ABS") + FinCommande;
+    case Famille::lampe:
+        break;
+    }
+    return std::string("MEASURE WITH LAMP") + FinCommande;
+}
+
+std::string Tspectro::getSetZero() const
+{
+    switch (famille(Jenway)) {
+    case Famille::court:
+        return std::string("Z") + FinCommande;
+    case Famille::long_:
+        return std::string("ZERO") + FinCommande;
+    case Famille::lampe:
+        break;
+    }
+    return std::string("MEASURE WITH LAMP") + FinCommande;
+}
+
+std::string Tspectro::getGetObscurite() const
+{
+    // Only the lamp models can measure with the lamp off; the others have nothing to send.
+    if (famille(Jenway) != Famille::lampe) return {};
+    return std::string("MEASURE NO LAMP") + FinCommande;
+}
+
+std::string Tspectro::getScan() const
+{
+    return "SCAN:" + std::to_string(DebutLambda) + ":" + std::to_string(FinLambda) + ":" + std::to_string(pasLambda) +
+           FinCommande;
+}
+
+std::string Tspectro::GotoLambda(int lambda) const
+{
+    return (famille(Jenway) == Famille::court ? "G" : "GOTO") + std::to_string(lambda) + FinCommande;
+}
+
+int Tspectro::GetTimeOutLambda() const { return Jenway == j6320 ? 2500 : 1200; }
+
+int Tspectro::MiniLambda() const { return LambdaMinJenway[Jenway]; }
+
+std::string Tspectro::NomConstructeur() const { return NomsJenway[Jenway]; }
+
+void Tspectro::SetAbsLambda(const std::string& chaineLue)
+{
+    const auto tab = chaineLue.find('\t');
+    std::string& slot = valeurRouleau[Rouleau ? 1 : 0];
+    slot = tab == std::string::npos ? std::string() : chaineLue.substr(0, tab);
+
+    AbsCourante = StrToReel(slot);
+    sature = AbsCourante < -0.3 || AbsCourante > 2.5;
+    AbsCourante = clampAbs(AbsCourante);
+
+    const std::string texteLambda = tab == std::string::npos ? chaineLue : chaineLue.substr(tab + 1);
+    if (!litEntier(texteLambda, LambdaCourante)) LambdaCourante = 0;
+    if (LambdaCourante < MiniLambda() || LambdaCourante > MaxiLambda) LambdaCourante = 0;
+
+    if (LambdaCourante == LambdaDemandee) {
+        Rouleau = !Rouleau;
+        faireGOTO = false;
+        const std::string& dernier = valeurRouleau[1];
+        const std::string& autre = valeurRouleau[0];
+        stable = !dernier.empty();
+        if (stable) {
+            // Replies carry one digit before the point and three after it: below 1 they must
+            // agree to three decimals, from 1 to 2 to two, from 2 to 3 to one.
+            std::size_t n = 0;
+            switch (dernier[0]) {
+            case '-':
+            case '0':
+                n = 5;
+                break;
+            case '1':
+                n = 4;
+                break;
+            case '2':
+                n = 3;
+                break;
+            default:
+                break;
+            }
+            if (n > 0) stable = dernier.substr(0, n) == autre.substr(0, n);
+        }
+        // The 6320 settles by itself before it answers.
+        if (Jenway == j6320) stable = true;
+    } else {
+        stable = false;
+        ++CompteurLambda;
+        faireGOTO = CompteurLambda > 5;
+        valeurRouleau[0].clear();
+        valeurRouleau[1].clear();
+    }
+}
+
+void Tspectro::SetAbsorbance(const std::string& chaineLue)
+{
+    const std::string ligne = sansCaracteres(chaineLue, " \r");
+    const auto tab = ligne.find('\t');
+    AbsCourante = clampAbs(StrToReel(tab == std::string::npos ? std::string() : ligne.substr(0, tab)));
+}
+
+double Tspectro::setCourant(const std::string& chaineLue) const { return StrToReel(sansCaracteres(chaineLue, " ")); }
+
+void Tspectro::SetBlanc73(const std::string& chaineLue) { CourantBlanc = setCourant(chaineLue); }
+
+void Tspectro::SetObscurite(const std::string& chaineLue) { CourantObscurite = setCourant(chaineLue); }
+
+void Tspectro::SetAbsorbance73(const std::string& chaineLue)
+{
+    const double I = setCourant(chaineLue);
+    // A current that was not read, here or for the dark or the blank, gives no value rather
+    // than an absorbance computed from the marker.
+    if (I == PasDeMesure || CourantObscurite == PasDeMesure || CourantBlanc == PasDeMesure) {
+        AbsCourante = PasDeMesure;
+        return;
+    }
+    const double signal = I - CourantObscurite;
+    const double reference = CourantBlanc - CourantObscurite;
+    const double rapport = signal / reference;
+    // No light above the dark current, or a blank no brighter than the dark: as opaque as the
+    // instrument can tell, so the reading shows as saturated.
+    if (!(signal > 0) || !(reference > 0) || !(rapport > 0)) {
+        AbsCourante = 2 * MaxiAbs;
+        return;
+    }
+    AbsCourante = clampAbs(-std::log10(rapport));
+}
+
+std::string Tspectro::StrAbs(double valeur) const
+{
+    const double v = clampAbs(valeur);
+    if (v == PasDeMesure) return "0";
+    return FormatFixe(v, NbreDecAbs + 2, NbreDecAbs);
+}
+
+void Tspectro::resetAbs()
+{
+    CompteurLambda = 0;
+    faireGOTO = false;
+    stable = false;
+    valeurRouleau[0].clear();
+    valeurRouleau[1].clear();
+}
+
+bool Tspectro::BlancFait() const
+{
+    if (FinLambda < DebutLambda) return true;
+    const int debut = std::max(DebutLambda, 0);
+    const int fin = std::min(FinLambda, TailleVecteur - 1);
+    // Wavelengths outside the vector hold no blank.
+    if (debut != DebutLambda || fin != FinLambda) return false;
+    for (int l = debut; l <= fin; ++l)
+        if (AbsBlanc[static_cast<std::size_t>(l)] == PasDeMesure) return false;
+    return true;
+}
+
+bool Tspectro::IsFiltreUV() const
+{
+    const int f1 = LambdaFiltres[Jenway][0];
+    const int f2 = LambdaFiltres[Jenway][1];
+    return LambdaDemandee - f1 < pasLambda || LambdaDemandee - f2 < pasLambda;
+}
+
+void Tspectro::lit(const std::string&) {}
+
+void Tspectro::ecrit(const std::string&) const {}
