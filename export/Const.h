@@ -1,0 +1,47 @@
+#pragma once
+// The dialog shown before data go to Mesurion: as a new file, a new page or a new column, with
+// an optional named parameter and a comment. One instance for the whole run; what the operator
+// typed stays from one send to the next.
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class RadioGroup;
+}
+
+// How the next spectrum goes to Mesurion.
+enum TmodeMesurion { rFichier, rColonne, rPage };
+
+class TConstanteDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TConstanteDlg(QWidget* parent = nullptr);
+    ~TConstanteDlg() override;
+
+    TmodeMesurion modeMesurion = rFichier;
+    bool AddColPermis = false;
+    bool avecConstante = false;
+    double valeurConst = 0;
+
+    QGroupBox* GroupBox2;
+    QLabel* UniteL1;
+    QLineEdit* NomConstEdit;
+    QLabel* Label1;
+    QLineEdit* UniteConstEdit;
+    QLabel* Label2;
+    QLineEdit* ValeurConstEdit;
+    QLabel* Label4;
+    QLineEdit* SignifConstEdit;
+    platform::RadioGroup* NewPageCB;
+    QLabel* Label3;
+    QLineEdit* CommEdit;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+};
+
+inline TConstanteDlg* ConstanteDlg = nullptr;

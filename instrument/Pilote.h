@@ -1,0 +1,28 @@
+#pragma once
+// What the kinetics and Beer-Lambert windows borrow from the main window, which alone talks to
+// the instrument: moves, zero, one reading, and the switch telling which acquisition holds the
+// instrument. They reach it through PiloteSpectro without knowing the main window's class.
+
+class Tgraphe;
+
+// Which kind of acquisition holds the instrument.
+enum Tmode { mNone, mSpectre, mCinetique, mBeer };
+
+class TPiloteSpectro {
+public:
+    virtual ~TPiloteSpectro() = default;
+
+    // Moves the instrument to lambda (nm) and returns once it is there.
+    virtual void SetLambdaLoin(int lambda) = 0;
+    // Zeroes the instrument at the current wavelength and returns once it is done.
+    virtual void SetZeroProc() = 0;
+    // One absorbance reading at the current wavelength; PasDeMesure when none came in time.
+    virtual double getAbsorbance() = 0;
+    // Enables only the main window's actions that may run during acquisition Acq.
+    virtual void SetMode(Tmode Acq) = 0;
+};
+
+// The main window while it exists, nullptr otherwise.
+inline TPiloteSpectro* PiloteSpectro = nullptr;
+// The spectrum graph, owned by the main window; its etatSpectre is the link state.
+inline Tgraphe* grapheSpectre = nullptr;
