@@ -1,0 +1,157 @@
+// The QSerialPort provider on real pseudo-terminals: the test holds the master side and plays
+// the instrument. Waits are on the descriptors (poll), which return as soon as bytes are there.
+#include "platform/PortMap.h"
+#include "platform/PortSerie.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+using platform::PortMap;
+using platform::PortSerie;
+using platform::SerialError;
+
+namespace {
+
+class SerialOnPty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[256];
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        device = QString::fromLocal8Bit(name);
+        map.setSystemDevices({});
+        map.addIniEntries({{"1", device}, {"2", "/dev/ttyLumetraAbsent"}});
+        PortMap::setCurrent(&map);
+        port.ComNumber = 1;
+        port.OnTriggerAvail = [this](int count) {
+            for (int i = 0; i < count && port.CharReady(); ++i) line += port.GetChar();
+        };
+        port.OnTriggerData = [this](int handle) {
+            events.push_back(line + "#" + std::to_string(handle));
+            line.clear();
+        };
+    }
+    void TearDown() override
+    {
+        port.close();
+        PortMap::setCurrent(nullptr);
+        if (master >= 0) ::close(master);
+        ::close(slave);
+    }
+
+    bool readable(int fd)
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 5000) == 1;
+    }
+    std::string readMaster(std::size_t n)
+    {
+        std::string got;
+        char buf[256];
+        while (got.size() < n && readable(master)) {
+            const ssize_t r = ::read(master, buf, sizeof buf);
+            if (r <= 0) break;
+            got.append(buf, std::size_t(r));
+        }
+        return got;
+    }
+    void writeMaster(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), ssize_t(s.size())); }
+    // Delivers events while bytes wait on the terminal, until `count` events were seen.
+    void processUntil(std::size_t count)
+    {
+        while (events.size() < count && readable(slave)) port.ProcessCommunications();
+    }
+
+    int master = -1;
+    int slave = -1;
+    QString device;
+    PortMap map;
+    PortSerie port;
+    std::string line;
+    std::vector<std::string> events;
+};
+
+TEST_F(SerialOnPty, BytesCrossBothWaysWithEveryFlowOptionOn)
+{
+    ASSERT_TRUE(port.HWFlowOptions.useDTR && port.HWFlowOptions.useRTS && port.HWFlowOptions.requireDSR &&
+                port.HWFlowOptions.requireCTS);
+    port.open();
+    const int cr = port.AddDataTrigger("\r", false);
+    const int ok = port.AddDataTrigger("OK", false);
+    port.PutString("A\r");
+    EXPECT_EQ(readMaster(2), "A\r");
+
+    writeMaster("0.250\t500\rOK");
+    processUntil(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"0.250\t500\r#" + std::to_string(cr), "OK#" + std::to_string(ok)}));
+}
+
+TEST_F(SerialOnPty, EventsComeFromTheEventLoopToo)
+{
+    port.open();
+    port.AddDataTrigger("\r", false);
+    writeMaster("1.5\t600\r");
+    // Once the bytes are on the terminal, the read notifier takes them in and posts the
+    // delivery, which a later round of the loop runs.
+    ASSERT_TRUE(readable(slave));
+    for (int round = 0; round < 10 && events.empty(); ++round) QCoreApplication::processEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"1.5\t600\r#1"}));
+}
+
+TEST_F(SerialOnPty, AHeldTerminalIsAvailableButCannotBeOpenedTwice)
+{
+    EXPECT_TRUE(platform::PortComDisponible(1));
+    EXPECT_FALSE(platform::PortComDisponible(2));
+
+    port.open();
+    EXPECT_TRUE(platform::PortComDisponible(1));
+    PortSerie second;
+    second.ComNumber = 1;
+    try {
+        second.open();
+        ADD_FAILURE() << "opened twice";
+    } catch (const SerialError& e) {
+        EXPECT_NE(std::string(e.what()).find("COM1 : " + device.toStdString() + " : port occupé par un autre programme"),
+                  std::string::npos)
+            << e.what();
+    }
+    // The first user keeps its port.
+    port.PutString("Z");
+    EXPECT_EQ(readMaster(1), "Z");
+
+    port.close();
+    second.open();
+    EXPECT_TRUE(second.isOpen());
+}
+
+TEST_F(SerialOnPty, AnAbsentDeviceIsReportedAsSuch)
+{
+    port.ComNumber = 2;
+    try {
+        port.open();
+        ADD_FAILURE() << "opened";
+    } catch (const SerialError& e) {
+        EXPECT_EQ(std::string(e.what()), "COM2 : /dev/ttyLumetraAbsent : périphérique introuvable");
+    }
+}
+
+TEST_F(SerialOnPty, AHungUpTerminalClosesThePort)
+{
+    port.open();
+    port.AddDataTrigger("\r", false);
+    ::close(master);
+    master = -1;
+    for (int i = 0; i < 10 && port.isOpen(); ++i) {
+        readable(slave);
+        port.ProcessCommunications();
+    }
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_NE(port.lastError().find("liaison perdue"), std::string::npos) << port.lastError();
+    EXPECT_THROW(port.PutString("A\r"), SerialError);
+}
+
+}  // namespace
