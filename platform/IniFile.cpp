@@ -1,0 +1,232 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+namespace {
+
+bool memeNom(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto bas = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               return bas(x) == bas(y);
+           });
+}
+
+std::string sansBlancs(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool litEntier(const std::string& texte, int& out)
+{
+    const std::string s = sansBlancs(texte);
+    if (s.empty()) return false;
+    const std::size_t debut = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    if (debut == s.size()) return false;
+    long long v = 0;
+    for (std::size_t i = debut; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    if (s[0] == '-') v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(const QString& path) : path_(path) { load(path_, contents_); }
+
+IniFile::IniFile(const std::string& path) : IniFile(QFile::decodeName(QByteArray::fromStdString(path))) {}
+
+bool IniFile::load(const QString& path, Contents& out)
+{
+    out = Contents{};
+    const QFileInfo info(path);
+    if (!info.exists()) return true;
+    if (info.isDir()) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+
+    const std::string texte = data.toStdString();
+    Section* courante = nullptr;
+    std::size_t pos = 0;
+    while (pos < texte.size()) {
+        auto fin = texte.find('\n', pos);
+        if (fin == std::string::npos) fin = texte.size();
+        std::string ligne = texte.substr(pos, fin - pos);
+        pos = fin + 1;
+        if (!ligne.empty() && ligne.back() == '\r') {
+            ligne.pop_back();
+            out.crlf = true;
+        }
+        const std::string t = sansBlancs(ligne);
+        if (!t.empty() && t[0] == '[') {
+            const auto ferme = t.find(']');
+            const std::string nom = sansBlancs(t.substr(1, ferme == std::string::npos ? std::string::npos : ferme - 1));
+            // A section that appears twice goes on where it first stood.
+            const auto it = std::find_if(out.sections.begin(), out.sections.end(),
+                                         [&](const Section& s) { return memeNom(s.name, nom); });
+            if (it != out.sections.end()) {
+                courante = &*it;
+            } else {
+                out.sections.push_back({nom, {}});
+                courante = &out.sections.back();
+            }
+            continue;
+        }
+        if (!courante) {
+            out.preamble.push_back(ligne);
+            continue;
+        }
+        Line l;
+        const auto egal = t.find('=');
+        if (!t.empty() && t[0] != ';' && egal != std::string::npos && egal > 0) {
+            l.isKey = true;
+            l.key = sansBlancs(t.substr(0, egal));
+            l.value = sansBlancs(t.substr(egal + 1));
+        } else {
+            l.raw = ligne;
+        }
+        courante->lines.push_back(std::move(l));
+    }
+    return true;
+}
+
+void IniFile::set(Contents& c, const std::string& section, const std::string& key, const std::string& value)
+{
+    auto s = std::find_if(c.sections.begin(), c.sections.end(),
+                          [&](const Section& x) { return memeNom(x.name, section); });
+    if (s == c.sections.end()) {
+        c.sections.push_back({section, {}});
+        s = std::prev(c.sections.end());
+    }
+    auto& lignes = s->lines;
+    const auto k = std::find_if(lignes.begin(), lignes.end(),
+                                [&](const Line& l) { return l.isKey && memeNom(l.key, key); });
+    if (k != lignes.end()) {
+        k->value = value;
+        return;
+    }
+    // After the section's last line that holds something, before the blank lines that close it.
+    auto apres = lignes.end();
+    while (apres != lignes.begin() && !std::prev(apres)->isKey && sansBlancs(std::prev(apres)->raw).empty()) --apres;
+    lignes.insert(apres, Line{true, key, value, {}});
+}
+
+std::string IniFile::serialize(const Contents& c)
+{
+    const std::string eol = c.crlf ? "\r\n" : "\n";
+    std::string t;
+    bool derniereVide = true;
+    const auto ecrit = [&](const std::string& ligne) {
+        t += ligne;
+        t += eol;
+        derniereVide = sansBlancs(ligne).empty();
+    };
+    for (const auto& l : c.preamble) ecrit(l);
+    for (const auto& s : c.sections) {
+        if (!derniereVide) ecrit({});
+        ecrit("[" + s.name + "]");
+        for (const auto& l : s.lines) ecrit(l.isKey ? l.key + "=" + l.value : l.raw);
+    }
+    return t;
+}
+
+const IniFile::Line* IniFile::find(const std::string& section, const std::string& key) const
+{
+    for (const auto& s : contents_.sections) {
+        if (!memeNom(s.name, section)) continue;
+        for (const auto& l : s.lines)
+            if (l.isKey && memeNom(l.key, key)) return &l;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool IniFile::SectionExists(const std::string& section) const
+{
+    return std::any_of(contents_.sections.begin(), contents_.sections.end(),
+                       [&](const Section& s) { return memeNom(s.name, section); });
+}
+
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const
+{
+    return find(section, key) != nullptr;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& dflt) const
+{
+    const Line* l = find(section, key);
+    return l ? l->value : dflt;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int dflt) const
+{
+    const Line* l = find(section, key);
+    int v = 0;
+    return (l && litEntier(l->value, v)) ? v : dflt;
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool dflt) const
+{
+    return ReadInteger(section, key, dflt ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+{
+    set(contents_, section, key, value);
+    writes_.push_back({section, key, value});
+}
+
+void IniFile::WriteInteger(const std::string& section, const std::string& key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::UpdateFile()
+{
+    const QFileInfo info(path_);
+    if (info.exists()) {
+        // A file marked read-only keeps its content, whoever runs the program.
+        constexpr auto ecriture = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!(info.permissions() & ecriture)) return false;
+    }
+    // Other writers may have changed the file since this copy was read: start from it as it is,
+    // and never replace a file whose content could not be read.
+    Contents actuel;
+    if (!load(path_, actuel)) return false;
+    for (const auto& w : writes_) set(actuel, w.section, w.key, w.value);
+
+    const std::string texte = serialize(actuel);
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(texte.data(), static_cast<qint64>(texte.size())) != static_cast<qint64>(texte.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) return false;
+    contents_ = std::move(actuel);
+    writes_.clear();
+    return true;
+}
+
+}  // namespace platform
