@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/IniFile.h"
+#include "util/IniReel.h"
+
 const char* const NomsJenway[NbreJenway] = {"Jenway 6300", "Jenway 6305", "Jenway 6310", "Jenway 6315",
                                             "Jenway 6320", "Genova",      "Jenway 7300", "Jenway 7305"};
 const int LambdaMinJenway[NbreJenway] = {320, 198, 320, 198, 320, 320, 320, 198};
@@ -231,6 +234,38 @@ bool Tspectro::IsFiltreUV() const
     return LambdaDemandee - f1 < pasLambda || LambdaDemandee - f2 < pasLambda;
 }
 
-void Tspectro::lit(const std::string&) {}
+namespace {
+const char* const SectionSpectro = "IC6300";
+const char* const SectionBlanc = "LigneBase";
+}  // namespace
 
-void Tspectro::ecrit(const std::string&) const {}
+void Tspectro::lit(const std::string& NomFichier)
+{
+    const platform::IniFile ini(NomFichier);
+    // Values edited by hand or left by another version are brought back to what the rest of
+    // the program can work with.
+    const int com = ini.ReadInteger(SectionSpectro, "Com", 1);
+    ComNumberS = static_cast<std::uint16_t>(com >= 1 && com <= 50 ? com : 1);
+    const int pas = ini.ReadInteger(SectionSpectro, "PasLambda", 2);
+    pasLambda = pas >= 1 && pas <= 10 ? pas : 2;
+    const int code = ini.ReadInteger(SectionSpectro, "63xx", 0);
+    Jenway = static_cast<TJenway>(code >= 0 && code < NbreJenway ? code : 0);
+    DebutLambda = std::clamp(ini.ReadInteger(SectionSpectro, "Debut", DebutLambda), MiniLambda(), MaxiLambda);
+    FinLambda = std::clamp(ini.ReadInteger(SectionSpectro, "Fin", FinLambda), MiniLambda(), MaxiLambda);
+    for (int l = MiniLambda(); l <= MaxiLambda; ++l)
+        AbsBlanc[static_cast<std::size_t>(l)] = ReadReel(ini, SectionBlanc, std::to_string(l), PasDeMesure);
+}
+
+void Tspectro::ecrit(const std::string& NomFichier) const
+{
+    platform::IniFile ini(NomFichier);
+    ini.WriteInteger(SectionSpectro, "Com", ComNumberS);
+    WriteReel(ini, SectionSpectro, "PasLambda", pasLambda);
+    ini.WriteInteger(SectionSpectro, "Debut", DebutLambda);
+    ini.WriteInteger(SectionSpectro, "63xx", Jenway);
+    ini.WriteInteger(SectionSpectro, "Fin", FinLambda);
+    for (int l = MiniLambda(); l <= MaxiLambda; ++l)
+        WriteReel(ini, SectionBlanc, std::to_string(l), AbsBlanc[static_cast<std::size_t>(l)]);
+    // A settings file that cannot be written is not worth troubling the operator at exit.
+    ini.UpdateFile();
+}
