@@ -1,0 +1,442 @@
+#include "Specmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/About.h"
+#include "beer/Beer.h"
+#include "export/Const.h"
+#include "graph/Graphker.h"
+#include "instrument/Cfgspect.h"
+#include "kinetics/Cinet.h"
+#include "platform/Hint.h"
+#include "platform/PaintBox.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+
+namespace {
+
+QFont police(const QString& face, int pixels, bool gras = false)
+{
+    QFont f(face);
+    f.setPixelSize(pixels);
+    f.setBold(gras);
+    return f;
+}
+
+QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The Enabled property of the widget itself, whatever its parents say.
+bool actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+}  // namespace
+
+TSpectreMain::TSpectreMain(QWidget* parent) : QMainWindow(parent)
+{
+    SpectreMain = this;
+    PiloteSpectro = this;
+    setObjectName(QStringLiteral("SpectreMain"));
+    setWindowTitle(QStringLiteral("Tracé de spectre avec le spectrophotomètre JENWAY 63xx"));
+    setFont(police(QStringLiteral("Calibri"), 13, true));
+    creeComposants();
+    creeActions();
+    resize(890, 477);
+    FormCreate();
+}
+
+TSpectreMain::~TSpectreMain()
+{
+    if (grapheSpectre == graphe_.get()) grapheSpectre = nullptr;
+    if (PiloteSpectro == this) PiloteSpectro = nullptr;
+    if (SpectreMain == this) SpectreMain = nullptr;
+}
+
+void TSpectreMain::creeComposants()
+{
+    auto* centre = new QWidget(this);
+    auto* colonne = new QVBoxLayout(centre);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    setCentralWidget(centre);
+
+    PanelBoutons = new QWidget(centre);
+    PanelBoutons->setObjectName(QStringLiteral("PanelBoutons"));
+    PanelBoutons->setFixedHeight(36);
+    PanelBoutons->setFont(police(QStringLiteral("Calibri"), 16, true));
+    PanelBoutons->setAutoFillBackground(true);
+    const QPalette usuelle = QApplication::palette();
+    QPalette fond = usuelle;
+    fond.setColor(QPalette::Window, usuelle.color(QPalette::Active, QPalette::Highlight));
+    fond.setColor(QPalette::WindowText, usuelle.color(QPalette::Active, QPalette::HighlightedText));
+    PanelBoutons->setPalette(fond);
+    // What sits on the band but is not a label keeps the usual colours; roles set one by one,
+    // since a palette copied whole would count as unset and the band's colours would win.
+    auto couleursUsuelles = [&usuelle](QWidget* w) {
+        QPalette p = w->palette();
+        for (QPalette::ColorRole r : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                                      QPalette::Base, QPalette::Text})
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                p.setColor(g, r, usuelle.color(g, r));
+        w->setPalette(p);
+    };
+    auto* ligne = new QHBoxLayout(PanelBoutons);
+    ligne->setContentsMargins(6, 3, 0, 3);
+    ligne->setSpacing(6);
+
+    auto etiquette = [this](const char* nom, const QString& text) {
+        auto* l = new QLabel(text, PanelBoutons);
+        l->setObjectName(QString::fromLatin1(nom));
+        return l;
+    };
+    auto spin = [this, &couleursUsuelles](const char* nom, int mini, int maxi, int valeur, int pas, const QString& hint) {
+        auto* s = new platform::SpinEdit(PanelBoutons);
+        s->setObjectName(QString::fromLatin1(nom));
+        s->setMinValue(mini);
+        s->setMaxValue(maxi);
+        s->setValue(valeur);
+        s->setIncrement(pas);
+        s->setFixedWidth(70);
+        couleursUsuelles(s);
+        platform::setHint(s, hint);
+        return s;
+    };
+
+    PasLabel = etiquette("PasLabel", QStringLiteral("Pas de λ"));
+    platform::setHint(PasLabel, QStringLiteral("Pas de mesure en nm"));
+    PasLambdaSE = spin("PasLambdaSE", 1, 10, 1, 1, QStringLiteral("Pas de mesure du spectre en nm"));
+    PasLambdaSE->setFixedWidth(50);
+    Label1 = etiquette("Label1", QStringLiteral("λmin"));
+    DebutSE = spin("DebutSE", 325, 800, 500, 8, QStringLiteral("Début du spectre en nm"));
+    Label2 = etiquette("Label2", QStringLiteral("λmax"));
+    FinSE = spin("FinSE", 500, 999, 800, 8, QStringLiteral("Fin du spectre en nm"));
+    Label3 = etiquette("Label3", QStringLiteral("en nm"));
+
+    SatureBtn = new QToolButton(PanelBoutons);
+    SatureBtn->setObjectName(QStringLiteral("SatureBtn"));
+    SatureBtn->setAutoRaise(true);
+    SatureBtn->setText(QStringLiteral("  "));
+    SatureBtn->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    SatureBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    couleursUsuelles(SatureBtn);
+    platform::setHint(SatureBtn, QStringLiteral("Saturation"));
+
+    auto lecture = [this, &couleursUsuelles, &usuelle](const char* nom) {
+        auto* p = new QLabel(PanelBoutons);
+        p->setObjectName(QString::fromLatin1(nom));
+        p->setFixedWidth(140);
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        p->setAlignment(Qt::AlignCenter);
+        p->setFont(police(QStringLiteral("Calibri"), 24, true));
+        p->setAutoFillBackground(true);
+        couleursUsuelles(p);
+        QPalette pal = p->palette();
+        pal.setColor(QPalette::WindowText, usuelle.color(QPalette::Active, QPalette::Highlight));
+        p->setPalette(pal);
+        return p;
+    };
+    PanelLambda = lecture("PanelLambda");
+    PanelAbs = lecture("PanelAbs");
+
+    for (QWidget* w : std::initializer_list<QWidget*>{PasLabel, PasLambdaSE, Label1, DebutSE, Label2, FinSE, Label3,
+                                                       SatureBtn})
+        ligne->addWidget(w);
+    ligne->addStretch(1);
+    ligne->addWidget(PanelLambda);
+    ligne->addWidget(PanelAbs);
+    colonne->addWidget(PanelBoutons);
+
+    ActionToolBar1 = new QToolBar(QStringLiteral("Barre d'outils"), centre);
+    ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+    ActionToolBar1->setFixedHeight(32);
+    ActionToolBar1->setFont(police(QStringLiteral("Calibri"), 13));
+    ActionToolBar1->setIconSize(QSize(16, 16));
+    ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ActionToolBar1->setMovable(false);
+    colonne->addWidget(ActionToolBar1);
+
+    PaintBox = new platform::PaintBox(centre);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    PaintBox->setFocusPolicy(Qt::ClickFocus);
+    colonne->addWidget(PaintBox, 1);
+
+    connectMemo = new QPlainTextEdit(PaintBox);
+    connectMemo->setObjectName(QStringLiteral("connectMemo"));
+    connectMemo->setReadOnly(true);
+    connectMemo->setFixedSize(385, 58);
+    connectMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connectMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connectMemo->setPlainText(QStringLiteral("Mettre en route le spectrophotomètre\n"
+                                             "Attendre qu'il ait fini sa phase d'initialisation (disparition de CAL)\n"
+                                             "Cliquer sur le bouton ci dessous"));
+
+    ConnectBtn = new QPushButton(QStringLiteral("Connection"), PaintBox);
+    ConnectBtn->setObjectName(QStringLiteral("ConnectBtn"));
+    ConnectBtn->setFixedSize(200, 50);
+    ConnectBtn->setFont(police(QStringLiteral("Calibri"), 32, true));
+    QPalette rouge = ConnectBtn->palette();
+    rouge.setColor(QPalette::ButtonText, Qt::red);
+    ConnectBtn->setPalette(rouge);
+    PaintBox->installEventFilter(this);
+
+    ProgressBar1 = new QProgressBar(centre);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedHeight(17);
+    ProgressBar1->setTextVisible(false);
+    colonne->addWidget(ProgressBar1);
+
+    PanelBlocage = new QLabel(QStringLiteral("En cas de blocage appuyer sur une touche de changement de longueur "
+                                             "d'onde du spectro et cliquer sur Stop"),
+                              centre);
+    PanelBlocage->setObjectName(QStringLiteral("PanelBlocage"));
+    PanelBlocage->setFixedHeight(23);
+    PanelBlocage->setAlignment(Qt::AlignCenter);
+    PanelBlocage->setFont(police(QStringLiteral("Microsoft Sans Serif"), 13));
+    QPalette texteRouge = PanelBlocage->palette();
+    texteRouge.setColor(QPalette::WindowText, Qt::red);
+    PanelBlocage->setPalette(texteRouge);
+    colonne->addWidget(PanelBlocage);
+
+    StatusBar = statusBar();
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+}
+
+void TSpectreMain::creeActions()
+{
+    struct Definition {
+        QAction** action;
+        const char* nom;
+        const char* caption;
+        const char* categorie;
+        const char* hint;
+        QKeySequence raccourci;
+        bool actifAuDebut;
+        QStyle::StandardPixmap image;
+    };
+    const Definition table[] = {
+        {&ConfigComAction, "ConfigComAction", "&Config.", "Options", "Choix de la voie série", {}, true,
+         QStyle::SP_ComputerIcon},
+        {&FileOpen, "FileOpen", "&Ouvrir...", "Fichier", "Ouvrir un fichier", QKeySequence(Qt::CTRL | Qt::Key_O), true,
+         QStyle::SP_DialogOpenButton},
+        {&FileSaveAs, "FileSaveAs", "Sa&uver...", "Fichier", "Enregistrer le fichier actif sous un nouveau nom",
+         QKeySequence(Qt::CTRL | Qt::Key_S), false, QStyle::SP_DialogSaveButton},
+        {&BlancAction, "BlancAction", "&Blanc", "spectre", "Faire le blanc", QKeySequence(Qt::Key_B), false,
+         QStyle::SP_DialogResetButton},
+        {&SpectreAction, "SpectreAction", "&Spectre", "spectre", "Tracer un spectre", QKeySequence(Qt::Key_S), false,
+         QStyle::SP_MediaPlay},
+        {&StopAction, "StopAction", "S&top", "spectre", "Arrêter le balayage en cours", {}, false,
+         QStyle::SP_MediaStop},
+        {&RegSaveAction, "RegSaveAction", "&Mesurion", "Fichier", "Envoyer les données vers Mesurion",
+         QKeySequence(Qt::CTRL | Qt::Key_R), false, QStyle::SP_ArrowRight},
+        {&BeerAction, "BeerAction", "Beer-&Lambert", "spectre", "", QKeySequence(Qt::Key_L), false,
+         QStyle::SP_FileDialogListView},
+        {&CinetAction, "CinetAction", "C&inétique", "spectre", "", QKeySequence(Qt::Key_C), false,
+         QStyle::SP_BrowserReload},
+        {&Action1, "Action1", "&A propos...", "Aide", "", {}, true, QStyle::SP_MessageBoxInformation},
+        {&FileExit1, "FileExit1", "&Quitter", "Fichier", "Quitter|Quitter l'application", {}, true,
+         QStyle::SP_DialogCloseButton},
+    };
+    for (const Definition& d : table) {
+        auto* a = new QAction(style()->standardIcon(d.image), QString::fromUtf8(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.nom));
+        // Tool buttons show the icon text: keep the accelerator in it so it is underlined and
+        // answers Alt+letter.
+        a->setIconText(a->text());
+        a->setProperty("category", QString::fromUtf8(d.categorie));
+        if (*d.hint) platform::setHint(a, QString::fromUtf8(d.hint));
+        a->setShortcut(d.raccourci);
+        a->setEnabled(d.actifAuDebut);
+        ActionToolBar1->addAction(a);
+        *d.action = a;
+    }
+    connect(CinetAction, &QAction::triggered, this, &TSpectreMain::CinetActionExecute);
+    connect(BeerAction, &QAction::triggered, this, &TSpectreMain::BeerActionExecute);
+    connect(Action1, &QAction::triggered, this, &TSpectreMain::AboutItemClick);
+    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+}
+
+void TSpectreMain::FormCreate()
+{
+    qApp->installEventFilter(this);
+
+    graphe_ = std::make_unique<Tgraphe>();
+    grapheSpectre = graphe_.get();
+    grapheSpectre->etatSpectre = esInit;
+    grapheSpectre->canvas = &PaintBox->canvas();
+
+    curseur = curNormal;
+    Hcommande = 0;
+    Hgoto = 0;
+    SauvegardeAfaire = false;
+
+    grapheSpectre->mondeX->nom = "Lambda";
+    grapheSpectre->mondeX->unite = "nm";
+    grapheSpectre->mondeY->nom = "A";
+    grapheSpectre->mondeY->unite = "";
+    grapheSpectre->SetMonde(spectro.MiniLambda(), 0, spectro.MaxiLambda, spectro.MaxiAbs);
+
+    // The limits and values below go through the change handlers, which copy each value
+    // back into spectro and move the partner edit's limit.
+    DebutSE->OnChange = [this](platform::SpinEdit* s) { BornesChange(s); };
+    FinSE->OnChange = [this](platform::SpinEdit* s) { BornesChange(s); };
+    PasLambdaSE->OnChange = [this](platform::SpinEdit* s) { PasLambdaSEChange(s); };
+
+    FinSE->setMaxValue(spectro.MaxiLambda);
+    FinSE->setValue(spectro.FinLambda);
+    FinSE->setMinValue(spectro.DebutLambda + 30);
+
+    DebutSE->setMinValue(spectro.MiniLambda());
+    DebutSE->setMaxValue(spectro.FinLambda - 30);
+    DebutSE->setValue(spectro.DebutLambda);
+
+    PasLambdaSE->setValue(spectro.pasLambda);
+
+    PanelLambda->clear();
+    PanelAbs->clear();
+}
+
+void TSpectreMain::FormActivate()
+{
+    if (grapheSpectre->etatSpectre != esInit) MajAffichage();
+}
+
+void TSpectreMain::ShowHint(const QString& hint) { StatusBar->showMessage(hint); }
+
+QString TSpectreMain::statusText() const { return StatusBar->currentMessage(); }
+
+void TSpectreMain::MajAffichage()
+{
+    const TEtatSpectre etat = grapheSpectre->etatSpectre;
+    RegSaveAction->setEnabled(dataOK);
+    FileSaveAs->setEnabled(dataOK);
+
+    const QString modele = texte(spectro.NomConstructeur());
+    switch (etat) {
+    case esTest:
+        setWindowTitle(QStringLiteral("Spectro Jenway non trouvé"));
+        StatusBar->showMessage(QStringLiteral("Cliquer sur le bouton Config."));
+        break;
+    case esInit:
+        setWindowTitle(QStringLiteral("Recherche de ") + modele);
+        StatusBar->showMessage(QStringLiteral("Recherche  en cours"));
+        break;
+    default:
+        setWindowTitle(modele + QStringLiteral(" : tracé de spectre pour Mesurion"));
+        StatusBar->showMessage(modele);
+        break;
+    }
+
+    StopAction->setEnabled(etat == esBlancEnCours || etat == esSpectreEnCours);
+    const bool attente = etat == esAttente;
+    BlancAction->setEnabled(attente);
+    BeerAction->setEnabled(attente);
+    CinetAction->setEnabled(attente);
+    ConfigComAction->setEnabled(etat == esTest);
+    ConfigComAction->setVisible(etat == esTest);
+    SpectreAction->setEnabled(attente && spectro.BlancFait());
+    PanelBlocage->setVisible(StopAction->isEnabled());
+    DebutSE->setEnabled(!StopAction->isEnabled());
+    if (etat == esInit)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void TSpectreMain::SetMode(Tmode Acq)
+{
+    if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(0);
+    SpectreAction->setEnabled(Acq == mNone || Acq == mSpectre);
+    CinetAction->setEnabled(Acq == mNone || Acq == mCinetique);
+    BeerAction->setEnabled(Acq == mNone || Acq == mBeer);
+    AcquisitionEnCours = Acq;
+}
+
+void TSpectreMain::CinetActionExecute()
+{
+    SetMode(mCinetique);
+    CinetiqueForm->show();
+}
+
+void TSpectreMain::BeerActionExecute()
+{
+    SetMode(mBeer);
+    BeerForm->show();
+}
+
+void TSpectreMain::AboutItemClick() { AboutBox->exec(); }
+
+void TSpectreMain::BornesChange(platform::SpinEdit* Sender)
+{
+    const bool debutActif = actif(DebutSE);
+    if (debutActif) traceBornes();
+    if (Sender == FinSE) {
+        DebutSE->setMaxValue(FinSE->value() - 30);
+        spectro.FinLambda = FinSE->value();
+    }
+    if (debutActif) {
+        if (Sender == DebutSE) {
+            FinSE->setMinValue(DebutSE->value() + 30);
+            spectro.DebutLambda = DebutSE->value();
+        }
+    } else {
+        // During a scan the end may not come below the wavelength the instrument is going to.
+        FinSE->setMinValue(spectro.LambdaDemandee + 10);
+    }
+    SpectreAction->setEnabled(grapheSpectre->etatSpectre == esAttente && spectro.BlancFait());
+    if (debutActif) traceBornes();
+}
+
+void TSpectreMain::PasLambdaSEChange(platform::SpinEdit*) { spectro.pasLambda = PasLambdaSE->value(); }
+
+// The scan-limit lines come with the spectrum plot; until it is drawn there is nothing to draw
+// them over.
+void TSpectreMain::traceBornes() {}
+
+// No serial link yet: the instrument cannot be moved, zeroed or read.
+void TSpectreMain::SetLambdaLoin(int) {}
+void TSpectreMain::SetZeroProc() {}
+double TSpectreMain::getAbsorbance() { return PasDeMesure; }
+
+QAction* TSpectreMain::action(const QString& nom) const
+{
+    for (QAction* a : ActionToolBar1->actions())
+        if (a->objectName() == nom) return a;
+    return nullptr;
+}
+
+void TSpectreMain::placeConnexion()
+{
+    const int x = (PaintBox->width() - ConnectBtn->width()) / 2;
+    const int y = (PaintBox->height() - ConnectBtn->height()) / 2;
+    ConnectBtn->move(x, y);
+    connectMemo->move((PaintBox->width() - connectMemo->width()) / 2, y - connectMemo->height() - 8);
+}
+
+void TSpectreMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+bool TSpectreMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every hint of the application, whichever window shows it, goes to the status line.
+    if (event->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    if (watched == PaintBox && event->type() == QEvent::Resize) placeConnexion();
+    return QMainWindow::eventFilter(watched, event);
+}

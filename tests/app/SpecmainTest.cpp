@@ -1,0 +1,378 @@
+#include "app/Specmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/About.h"
+#include "beer/Beer.h"
+#include "beer/ModeBeer.h"
+#include "export/Const.h"
+#include "export/Spectdde.h"
+#include "graph/Graphker.h"
+#include "instrument/Choixspe.h"
+#include "kinetics/Cinet.h"
+#include "platform/PaintBox.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+#include "tests/app/Fenetres.h"
+
+namespace {
+
+const char* const NomsActions[] = {"ConfigComAction", "FileOpen",   "FileSaveAs", "BlancAction",
+                                   "SpectreAction",   "StopAction", "RegSaveAction", "BeerAction",
+                                   "CinetAction",     "Action1",    "FileExit1"};
+
+// Names of the enabled actions, in tool-bar order.
+std::vector<std::string> actionsActives(const TSpectreMain& m)
+{
+    std::vector<std::string> out;
+    for (QAction* a : m.ActionToolBar1->actions())
+        if (a->isEnabled()) out.push_back(a->objectName().toStdString());
+    return out;
+}
+
+void remplitBlanc(Tspectro& s, double v) { s.AbsBlanc.fill(v); }
+
+}  // namespace
+
+TEST(Demarrage, WindowsAreCreatedInOrderAndCanBeCreatedAfresh)
+{
+    const std::vector<std::string> attendu = {"TSpectreMain",   "TAboutBox",     "TFormDDE",
+                                              "TChoixSpectroDlg", "TConstanteDlg", "TModeBeerDlg",
+                                              "TCinetiqueForm", "TBeerForm"};
+    for (int tour = 0; tour < 2; ++tour) {
+        FenetresDeTest f;
+        EXPECT_EQ(ordreCreation(), attendu) << "tour " << tour;
+        const QWidget* fenetres[] = {SpectreMain,     AboutBox,    FormDDE,       ChoixSpectroDlg,
+                                     ConstanteDlg,    ModeBeerDlg, CinetiqueForm, BeerForm};
+        for (const QWidget* w : fenetres) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isHidden()) << w->metaObject()->className();
+        }
+        EXPECT_EQ(PiloteSpectro, static_cast<TPiloteSpectro*>(SpectreMain));
+        ASSERT_NE(grapheSpectre, nullptr);
+        EXPECT_EQ(grapheSpectre->etatSpectre, esInit);
+        EXPECT_EQ(grapheSpectre->canvas, &SpectreMain->PaintBox->canvas());
+        EXPECT_EQ(TSpectreMainAcces::curseur(f.main()), curNormal);
+        // No link yet: a reading borrowed from the main window gives no value.
+        EXPECT_EQ(f.main().getAbsorbance(), PasDeMesure);
+    }
+    EXPECT_EQ(SpectreMain, nullptr);
+    EXPECT_EQ(BeerForm, nullptr);
+    EXPECT_EQ(PiloteSpectro, nullptr);
+    EXPECT_EQ(grapheSpectre, nullptr);
+}
+
+TEST(Demarrage, BeforeTheFirstDetectionOnlyConfigOpenAboutAndQuitAreEnabled)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Tracé de spectre avec le spectrophotomètre JENWAY 63xx"));
+
+    struct Bouton {
+        const char* nom;
+        const char* caption;
+    };
+    const Bouton barre[] = {{"ConfigComAction", "&Config."}, {"FileOpen", "&Ouvrir..."},
+                            {"FileSaveAs", "Sa&uver..."},    {"BlancAction", "&Blanc"},
+                            {"SpectreAction", "&Spectre"},   {"StopAction", "S&top"},
+                            {"RegSaveAction", "&Mesurion"},  {"BeerAction", "Beer-&Lambert"},
+                            {"CinetAction", "C&inétique"},   {"Action1", "&A propos..."},
+                            {"FileExit1", "&Quitter"}};
+    const QList<QAction*> actions = m.ActionToolBar1->actions();
+    ASSERT_EQ(actions.size(), 11);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(barre[i].nom));
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf8(barre[i].caption));
+        EXPECT_EQ(m.action(QString::fromLatin1(barre[i].nom)), actions[i]);
+        EXPECT_TRUE(actions[i]->isVisible());
+    }
+    EXPECT_EQ(actionsActives(m), (std::vector<std::string>{"ConfigComAction", "FileOpen", "Action1", "FileExit1"}));
+
+    // Activation while the link is still in its first state changes nothing.
+    m.FormActivate();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Tracé de spectre avec le spectrophotomètre JENWAY 63xx"));
+    EXPECT_TRUE(m.statusText().isEmpty());
+    for (const QWidget* w : std::initializer_list<const QWidget*>{m.ProgressBar1, m.ConnectBtn, m.connectMemo,
+                                                                  m.PanelBlocage, m.SatureBtn})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+}
+
+TEST(Demarrage, SpinEditsTakeTheRangeThroughTheirChangeHandlers)
+{
+    struct Cas {
+        const char* quoi;
+        TJenway modele;
+        int debut, fin, pas;
+        int debutVu, finVu, pasVu;
+        int finMin, debutMax;
+    };
+    const Cas cas[] = {
+        // No configuration: the end falls on the design minimum of the end edit.
+        {"sans configuration", j6300, 0, 0, 2, 320, 500, 2, 350, 470},
+        {"modèle UV", j7305, 0, 0, 2, 198, 500, 2, 228, 470},
+        {"plage lue", j6300, 400, 700, 5, 400, 700, 5, 430, 670},
+        {"début sous le modèle", j6300, 300, 650, 1, 320, 650, 1, 350, 620},
+        {"fin au-delà de 1000", j6300, 400, 1200, 1, 400, 1000, 1, 430, 970},
+        {"pas trop grand", j6300, 400, 700, 20, 400, 700, 10, 430, 670},
+    };
+    for (const Cas& c : cas) {
+        Tspectro s;
+        s.Jenway = c.modele;
+        s.DebutLambda = c.debut;
+        s.FinLambda = c.fin;
+        s.pasLambda = c.pas;
+        FenetresDeTest f(s);
+        TSpectreMain& m = f.main();
+        EXPECT_EQ(spectro.DebutLambda, c.debutVu) << c.quoi;
+        EXPECT_EQ(spectro.FinLambda, c.finVu) << c.quoi;
+        EXPECT_EQ(spectro.pasLambda, c.pasVu) << c.quoi;
+        EXPECT_EQ(m.DebutSE->value(), c.debutVu) << c.quoi;
+        EXPECT_EQ(m.FinSE->value(), c.finVu) << c.quoi;
+        EXPECT_EQ(m.PasLambdaSE->value(), c.pasVu) << c.quoi;
+        EXPECT_EQ(m.FinSE->minValue(), c.finMin) << c.quoi;
+        EXPECT_EQ(m.DebutSE->maxValue(), c.debutMax) << c.quoi;
+        EXPECT_EQ(m.DebutSE->minValue(), spectro.MiniLambda()) << c.quoi;
+        EXPECT_EQ(m.FinSE->maxValue(), 1000) << c.quoi;
+        EXPECT_EQ(grapheSpectre->mondeX->mini, spectro.MiniLambda()) << c.quoi;
+        EXPECT_EQ(grapheSpectre->mondeX->maxi, 1000) << c.quoi;
+        EXPECT_EQ(grapheSpectre->mondeY->mini, 0) << c.quoi;
+        EXPECT_EQ(grapheSpectre->mondeY->maxi, 2.0) << c.quoi;
+        EXPECT_TRUE(m.PanelLambda->text().isEmpty());
+        EXPECT_TRUE(m.PanelAbs->text().isEmpty());
+    }
+}
+
+TEST(Bornes, EditsKeepTheLimitsThirtyNanometresApartAndFollowTheScan)
+{
+    Tspectro s;
+    s.DebutLambda = 400;
+    s.FinLambda = 700;
+    FenetresDeTest f(s);
+    TSpectreMain& m = f.main();
+    grapheSpectre->etatSpectre = esAttente;
+    m.MajAffichage();
+
+    m.DebutSE->setValue(480);
+    EXPECT_EQ(spectro.DebutLambda, 480);
+    EXPECT_EQ(m.FinSE->minValue(), 510);
+
+    m.FinSE->setValue(600);
+    EXPECT_EQ(spectro.FinLambda, 600);
+    EXPECT_EQ(m.DebutSE->maxValue(), 570);
+    m.DebutSE->setValue(590);  // beyond the end minus 30
+    EXPECT_EQ(spectro.DebutLambda, 570);
+
+    // The range now reaches past the blank: no spectrum until the blank covers it.
+    remplitBlanc(spectro, PasDeMesure);
+    for (int l = 570; l <= 650; ++l) spectro.AbsBlanc[static_cast<std::size_t>(l)] = 0.01;
+    m.FinSE->setValue(640);
+    EXPECT_TRUE(m.SpectreAction->isEnabled());
+    m.FinSE->setValue(680);
+    EXPECT_FALSE(m.SpectreAction->isEnabled());
+
+    // During a scan the start is fixed and the end may not come below the target + 10 nm.
+    grapheSpectre->etatSpectre = esSpectreEnCours;
+    m.MajAffichage();
+    ASSERT_FALSE(m.DebutSE->isEnabled());
+    spectro.LambdaDemandee = 620;
+    m.FinSE->setValue(700);
+    EXPECT_EQ(m.FinSE->minValue(), 630);
+    EXPECT_EQ(spectro.FinLambda, 700);
+    EXPECT_EQ(spectro.DebutLambda, 570);
+    EXPECT_FALSE(m.SpectreAction->isEnabled());
+}
+
+TEST(MajAffichage, FollowsTheLinkStateTheDataAndTheBlank)
+{
+    const QString modele = QStringLiteral("Jenway 6310");
+    const QString normal = modele + QStringLiteral(" : tracé de spectre pour Mesurion");
+    struct Cas {
+        TEtatSpectre etat;
+        QString caption, status;
+        bool balayage, attente, test;
+    };
+    const Cas cas[] = {
+        {esBlancEnCours, normal, modele, true, false, false},
+        {esSpectreEnCours, normal, modele, true, false, false},
+        {esAttente, normal, modele, false, true, false},
+        {esConnect, normal, modele, false, false, false},
+        {esTest, QStringLiteral("Spectro Jenway non trouvé"), QStringLiteral("Cliquer sur le bouton Config."), false,
+         false, true},
+        {esInit, QStringLiteral("Recherche de ") + modele, QStringLiteral("Recherche  en cours"), false, false, false},
+        {esAbsorbance, normal, modele, false, false, false},
+        {esEcho, normal, modele, false, false, false},
+    };
+    enum Blanc { aucun, complet, unTrou };
+    Tspectro s;
+    s.Jenway = j6310;
+    s.DebutLambda = 400;
+    s.FinLambda = 600;
+    FenetresDeTest f(s);
+    TSpectreMain& m = f.main();
+    for (const Cas& c : cas) {
+        for (bool data : {false, true}) {
+            for (Blanc blanc : {aucun, complet, unTrou}) {
+                remplitBlanc(spectro, blanc == aucun ? PasDeMesure : 0.02);
+                if (blanc == unTrou) spectro.AbsBlanc[511] = PasDeMesure;
+                grapheSpectre->etatSpectre = c.etat;
+                TSpectreMainAcces::dataOK(m) = data;
+                m.MajAffichage();
+
+                const std::string ou = "état " + std::to_string(c.etat) + (data ? " avec" : " sans") +
+                                       " données, blanc " + std::to_string(blanc);
+                EXPECT_EQ(m.windowTitle(), c.caption) << ou;
+                EXPECT_EQ(m.statusText(), c.status) << ou;
+                std::vector<std::string> attendu;
+                const bool etats[] = {c.test, true, data, c.attente, c.attente && blanc == complet,
+                                      c.balayage, data, c.attente, c.attente, true, true};
+                for (int i = 0; i < 11; ++i)
+                    if (etats[i]) attendu.emplace_back(NomsActions[i]);
+                EXPECT_EQ(actionsActives(m), attendu) << ou;
+                EXPECT_EQ(m.ConfigComAction->isVisible(), c.test) << ou;
+                EXPECT_EQ(!m.PanelBlocage->isHidden(), c.balayage) << ou;
+                EXPECT_EQ(m.DebutSE->isEnabled(), !c.balayage) << ou;
+                EXPECT_EQ(m.cursor().shape(), c.etat == esInit ? Qt::WaitCursor : Qt::ArrowCursor) << ou;
+            }
+        }
+    }
+}
+
+TEST(SetMode, EnablesTheAcquisitionsThatMayRunWhateverTheState)
+{
+    struct Cas {
+        Tmode mode;
+        bool spectre, cinetique, beer;
+    };
+    const Cas cas[] = {
+        {mNone, true, true, true},
+        {mSpectre, true, false, false},
+        {mCinetique, false, true, false},
+        {mBeer, false, false, true},
+    };
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    for (TEtatSpectre etat : {esInit, esTest, esAttente, esSpectreEnCours}) {
+        for (const Cas& c : cas) {
+            grapheSpectre->etatSpectre = etat;
+            m.MajAffichage();
+            ConstanteDlg->NewPageCB->setItemIndex(2);
+            const std::vector<std::string> avant = actionsActives(m);
+
+            m.SetMode(c.mode);
+
+            const std::string ou = "état " + std::to_string(etat) + ", mode " + std::to_string(c.mode);
+            EXPECT_EQ(m.SpectreAction->isEnabled(), c.spectre) << ou;
+            EXPECT_EQ(m.CinetAction->isEnabled(), c.cinetique) << ou;
+            EXPECT_EQ(m.BeerAction->isEnabled(), c.beer) << ou;
+            EXPECT_EQ(ConstanteDlg->NewPageCB->itemIndex(), 0) << ou;
+            EXPECT_EQ(TSpectreMainAcces::AcquisitionEnCours(m), c.mode) << ou;
+            // The other actions keep what the state gave them.
+            std::vector<std::string> autres, autresAvant;
+            for (const std::string& n : actionsActives(m))
+                if (n != "SpectreAction" && n != "CinetAction" && n != "BeerAction") autres.push_back(n);
+            for (const std::string& n : avant)
+                if (n != "SpectreAction" && n != "CinetAction" && n != "BeerAction") autresAvant.push_back(n);
+            EXPECT_EQ(autres, autresAvant) << ou;
+        }
+    }
+}
+
+TEST(SetMode, AfterTheKineticsWindowClosesTheNextRefreshRestoresTheStateRule)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    grapheSpectre->etatSpectre = esTest;
+    m.MajAffichage();
+    m.SetMode(mNone);
+    EXPECT_TRUE(m.SpectreAction->isEnabled());
+    EXPECT_TRUE(m.CinetAction->isEnabled());
+    EXPECT_TRUE(m.BeerAction->isEnabled());
+    m.MajAffichage();
+    EXPECT_FALSE(m.SpectreAction->isEnabled());
+    EXPECT_FALSE(m.CinetAction->isEnabled());
+    EXPECT_FALSE(m.BeerAction->isEnabled());
+}
+
+TEST(Actions, KineticsAndBeerLambertOpenTheirWindowAndHoldTheInstrument)
+{
+    struct Cas {
+        const char* action;
+        Tmode mode;
+        QWidget* (*fenetre)();
+    };
+    const Cas cas[] = {{"CinetAction", mCinetique, [] { return static_cast<QWidget*>(CinetiqueForm); }},
+                       {"BeerAction", mBeer, [] { return static_cast<QWidget*>(BeerForm); }}};
+    for (const Cas& c : cas) {
+        FenetresDeTest f;
+        TSpectreMain& m = f.main();
+        grapheSpectre->etatSpectre = esAttente;
+        m.MajAffichage();
+        m.action(QString::fromLatin1(c.action))->trigger();
+        EXPECT_FALSE(c.fenetre()->isHidden()) << c.action;
+        EXPECT_EQ(TSpectreMainAcces::AcquisitionEnCours(m), c.mode) << c.action;
+        EXPECT_FALSE(m.SpectreAction->isEnabled()) << c.action;
+        EXPECT_EQ(m.CinetAction->isEnabled(), c.mode == mCinetique) << c.action;
+        EXPECT_EQ(m.BeerAction->isEnabled(), c.mode == mBeer) << c.action;
+    }
+}
+
+TEST(ShowHint, LongHintsOfEveryWindowGoToTheStatusLine)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    auto* quitter = qobject_cast<QToolButton*>(m.ActionToolBar1->widgetForAction(m.FileExit1));
+    ASSERT_NE(quitter, nullptr);
+    EXPECT_EQ(quitter->toolTip(), QStringLiteral("Quitter"));
+
+    // The mouse entering a control shows its hint.
+    QEvent entree(QEvent::Enter);
+    QApplication::sendEvent(quitter, &entree);
+    EXPECT_EQ(m.statusText(), QStringLiteral("Quitter l'application"));
+
+    QApplication::sendEvent(m.FinSE, &entree);
+    EXPECT_EQ(m.statusText(), QStringLiteral("Fin du spectre en nm"));
+
+    // A hint shown in another window lands in the main window's status line too.
+    QWidget* ailleurs = new QWidget(CinetiqueForm);
+    QStatusTipEvent tip(QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici"));
+    QApplication::sendEvent(ailleurs, &tip);
+    EXPECT_EQ(m.statusText(), QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici"));
+}
+
+TEST(Raccourcis, PlainLettersRunTheirActionExceptWhileTypingInASpinEdit)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    grapheSpectre->etatSpectre = esAttente;
+    m.MajAffichage();
+    m.show();
+    QApplication::setActiveWindow(&m);
+    struct Cas {
+        Qt::Key touche;
+        QAction* action;
+    };
+    const Cas cas[] = {{Qt::Key_B, m.BlancAction}, {Qt::Key_S, m.SpectreAction}};
+    for (const Cas& c : cas) {
+        ASSERT_TRUE(c.action->isEnabled());
+        QSignalSpy declenchee(c.action, &QAction::triggered);
+        m.DebutSE->setFocus();
+        QTest::keyClick(m.DebutSE, c.touche);
+        EXPECT_EQ(declenchee.count(), 0) << c.action->objectName().toStdString();
+        m.PaintBox->setFocus();
+        QTest::keyClick(m.PaintBox, c.touche);
+        EXPECT_EQ(declenchee.count(), 1) << c.action->objectName().toStdString();
+    }
+}
