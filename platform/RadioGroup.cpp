@@ -10,6 +10,8 @@ RadioGroup::RadioGroup(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), grid_(new QGridLayout(this)), group_(new QButtonGroup(this))
 {
     group_->setExclusive(true);
+    // Dialogs give their groups a fixed size: keep the room for the texts.
+    grid_->setContentsMargins(4, 2, 2, 2);
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
         index_ = id;
         if (OnClick) OnClick(this);
