@@ -58,6 +58,7 @@ TSpectreMain::TSpectreMain(QWidget* parent) : QMainWindow(parent)
 
 TSpectreMain::~TSpectreMain()
 {
+    qApp->removeEventFilter(this);
     if (grapheSpectre == graphe_.get()) grapheSpectre = nullptr;
     if (PiloteSpectro == this) PiloteSpectro = nullptr;
     if (SpectreMain == this) SpectreMain = nullptr;
