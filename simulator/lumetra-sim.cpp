@@ -1,0 +1,218 @@
+// lumetra-sim: the simulated instrument on a pseudo-terminal, at real time. Prints the device
+// path on the first line of its output, then serves the instrument until it is ended (or the
+// unplug fault fires). Messages go to the error output.
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "platform/Clock.h"
+#include "simulator/HotePty.h"
+
+namespace {
+
+const char* const Aide = R"(Usage : lumetra-sim [options]
+Spectrophotomètre simulé sur un pseudo-terminal. Le chemin du périphérique est écrit sur
+la première ligne de la sortie ; ouvrir ce périphérique comme un port série.
+
+  --model MODELE          j6300 (défaut), j6305, j6310, j6315, j6320, genova, j7300, j7305
+  --sample NOM            échantillon de la cuve : violet (défaut), permanganate, riboflavine
+  --concentration C       concentration de l'échantillon (1 : absorbance de l'ordre de 1 au pic)
+  --rate K                vitesse de la réaction du premier ordre, en 1/s (0 : stable) ;
+                          défaut : celle de l'échantillon (violet : 0.008)
+  --cuvette CONTENU       solvant ou echantillon : cuve fixe ; sans cette option la cuve suit
+                          les invites du programme (solvant au zéro et au blanc, échantillon
+                          ensuite)
+  --noise F               bruit de lecture, fraction de la pleine échelle (défaut 0.0002 ; 0 : exact)
+  --seed N                graine du bruit (défaut 1)
+  --time-scale F          0 < F <= 1 : toutes les durées de l'appareil multipliées par F
+                          (comme le programme lancé avec la même option)
+  --exit-with-parent      s'arrêter quand le programme qui l'a lancé s'arrête
+  --trace                 écrire chaque octet échangé sur la sortie d'erreur
+  --list-samples          lister les échantillons et quitter
+  --help                  cette aide
+
+Pannes :
+  --echo                  renvoyer chaque requête avant la réponse
+  --silent                ne rien répondre
+  --two-chars             réponses réduites à leurs deux premiers caractères
+  --wrong-lambda N        les N réponses suivantes donnent une longueur d'onde fausse
+  --lambda-offset D       ... décalée de D nm (défaut 5)
+  --no-ok                 pas de "OK" à la fin des déplacements
+  --ok-cr                 "OK" suivi d'un retour chariot
+  --garbage N             N octets parasites avant chaque réponse
+  --split MS              chaque réponse envoyée en deux moitiés à MS ms d'intervalle
+  --disconnect-after N    débrancher l'appareil après N réponses
+)";
+
+const char* const Options[] = {"model", "sample", "concentration", "rate", "cuvette", "noise", "seed", "time-scale",
+                               "wrong-lambda", "lambda-offset", "garbage", "split", "disconnect-after"};
+const char* const Interrupteurs[] = {"exit-with-parent", "trace", "list-samples", "help", "echo", "silent",
+                                     "two-chars", "no-ok", "ok-cr"};
+
+[[noreturn]] void arrete(const std::string& message)
+{
+    std::cerr << "lumetra-sim : " << message << "\n(lumetra-sim --help pour l'aide)" << std::endl;
+    std::exit(2);
+}
+
+struct Arguments {
+    std::map<std::string, std::string> valeurs;
+    std::set<std::string> interrupteurs;
+};
+
+Arguments litArguments(const QStringList& liste)
+{
+    Arguments a;
+    for (int i = 1; i < liste.size(); ++i) {
+        std::string mot = liste[i].toStdString();
+        if (mot.rfind("--", 0) != 0) arrete("argument inattendu : " + mot);
+        mot.erase(0, 2);
+        std::optional<std::string> valeur;
+        if (const auto egal = mot.find('='); egal != std::string::npos) {
+            valeur = mot.substr(egal + 1);
+            mot.resize(egal);
+        }
+        bool connu = false;
+        for (const char* o : Options)
+            if (mot == o) {
+                connu = true;
+                if (!valeur) {
+                    if (i + 1 >= liste.size()) arrete("--" + mot + " attend une valeur");
+                    valeur = liste[++i].toStdString();
+                }
+                a.valeurs[mot] = *valeur;
+            }
+        for (const char* o : Interrupteurs)
+            if (mot == o) {
+                connu = true;
+                if (valeur) arrete("--" + mot + " ne prend pas de valeur");
+                a.interrupteurs.insert(mot);
+            }
+        if (!connu) arrete("option inconnue : --" + mot);
+    }
+    return a;
+}
+
+double reel(const Arguments& a, const std::string& nom, double defaut, double mini, double maxi)
+{
+    auto it = a.valeurs.find(nom);
+    if (it == a.valeurs.end()) return defaut;
+    char* fin = nullptr;
+    const double v = std::strtod(it->second.c_str(), &fin);
+    if (it->second.empty() || *fin != '\0' || !(v >= mini && v <= maxi))
+        arrete("valeur incorrecte pour --" + nom + " : " + it->second);
+    return v;
+}
+
+int entier(const Arguments& a, const std::string& nom, int defaut, int mini, int maxi)
+{
+    auto it = a.valeurs.find(nom);
+    if (it == a.valeurs.end()) return defaut;
+    char* fin = nullptr;
+    const long v = std::strtol(it->second.c_str(), &fin, 10);
+    if (it->second.empty() || *fin != '\0' || v < mini || v > maxi)
+        arrete("valeur incorrecte pour --" + nom + " : " + it->second);
+    return int(v);
+}
+
+std::string imprimable(char c)
+{
+    static const char* hex = "0123456789ABCDEF";
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\r') return "<CR>";
+    if (c == '\t') return "<TAB>";
+    if (u < 32 || u >= 127) return std::string("<") + hex[u >> 4] + hex[u & 15] + ">";
+    return std::string(1, c);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Arguments args = litArguments(app.arguments());
+    if (args.interrupteurs.count("help")) {
+        std::cout << Aide;
+        return 0;
+    }
+    if (args.interrupteurs.count("list-samples")) {
+        for (const sim::EchantillonType& e : sim::bibliotheque()) std::cout << e.nom << "\t" << e.description << "\n";
+        return 0;
+    }
+    if (args.interrupteurs.count("exit-with-parent")) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() == 1) return 0;  // the parent is already gone
+    }
+
+    const std::string nomModele = args.valeurs.count("model") ? args.valeurs.at("model") : "j6300";
+    const std::optional<sim::Modele> modele = sim::modeleParNom(nomModele);
+    if (!modele) arrete("modèle inconnu : " + nomModele);
+    const double echelle = reel(args, "time-scale", 1.0, 1e-6, 1.0);
+    if (auto* r = dynamic_cast<platform::RealClock*>(&platform::Clock::current())) r->setTimeScale(echelle);
+
+    sim::HotePty hote(*modele, static_cast<std::uint64_t>(entier(args, "seed", 1, 0, 2147483647)));
+    sim::Instrument& instrument = hote.instrument();
+    sim::Optique& optique = instrument.optique();
+    if (args.valeurs.count("sample")) {
+        const std::string& nom = args.valeurs.at("sample");
+        if (!sim::chercheEchantillon(nom)) arrete("échantillon inconnu : " + nom + " (voir --list-samples)");
+        optique.setEchantillon(nom);
+    }
+    optique.setConcentration(reel(args, "concentration", 1.0, 0, 1e3));
+    optique.setVitesseReaction(reel(args, "rate", optique.vitesseReaction(), 0, 1e3));
+    optique.setBruit(reel(args, "noise", optique.bruit(), 0, 1));
+    if (args.valeurs.count("cuvette")) {
+        const std::string& c = args.valeurs.at("cuvette");
+        if (c != "solvant" && c != "echantillon") arrete("--cuvette : solvant ou echantillon, pas " + c);
+        instrument.remplit(c == "solvant" ? sim::Contenu::Solvant : sim::Contenu::Echantillon);
+    } else {
+        instrument.setCuveAuto(true);
+    }
+
+    sim::Pannes& p = instrument.pannes();
+    p.echo = args.interrupteurs.count("echo") > 0;
+    p.muet = args.interrupteurs.count("silent") > 0;
+    p.deuxCaracteres = args.interrupteurs.count("two-chars") > 0;
+    p.sansOK = args.interrupteurs.count("no-ok") > 0;
+    p.okAvecCR = args.interrupteurs.count("ok-cr") > 0;
+    p.lambdaFausse = entier(args, "wrong-lambda", 0, 0, 1000000);
+    p.ecartLambda = entier(args, "lambda-offset", p.ecartLambda, -1000, 1000);
+    p.parasites = entier(args, "garbage", 0, 0, 1000);
+    p.coupureMs = entier(args, "split", 0, 0, 600000);
+    p.debranchementApres = entier(args, "disconnect-after", -1, 0, 1000000000);
+
+    instrument.surChangementCuve = [](sim::Contenu c) {
+        std::cerr << "lumetra-sim : cuve " << (c == sim::Contenu::Solvant ? "solvant" : "échantillon") << std::endl;
+    };
+    hote.surDebranchement = [] {
+        std::cerr << "lumetra-sim : appareil débranché" << std::endl;
+        QCoreApplication::exit(0);
+    };
+    if (args.interrupteurs.count("trace")) {
+        hote.trace = [](bool versInstrument, char octet, std::int64_t aMs) {
+            std::cerr << aMs << (versInstrument ? " <- " : " -> ") << imprimable(octet) << "\n";
+        };
+    }
+
+    QString erreur;
+    if (!hote.ouvre(&erreur)) {
+        std::cerr << "lumetra-sim : pseudo-terminal impossible : " << erreur.toStdString() << std::endl;
+        return 1;
+    }
+    std::cout << hote.cheminEsclave().toStdString() << std::endl;
+    const sim::FicheModele& f = instrument.fiche();
+    std::cerr << "lumetra-sim : " << f.nom << " sur " << hote.cheminEsclave().toStdString() << ", " << f.ligne.baud
+              << " bauds " << f.ligne.bitsDonnees << f.ligne.parite << f.ligne.bitsStop << ", échantillon "
+              << optique.echantillon().nom << " (concentration " << optique.concentration() << ")" << std::endl;
+    return app.exec();
+}
