@@ -194,6 +194,7 @@ void Instrument::executeLigne(const std::string& brute)
         historique_.push_back({ligne, maintenant, ecoute});
         if (ecoute) lance(c, arguments);
         derniereRequete_ = maintenant;
+        apresMouvement_ = c.operation == Operation::Deplacement;
         return;
     }
     historique_.push_back({ligne, maintenant, false});
@@ -384,7 +385,9 @@ void Instrument::cuveApresZero()
 void Instrument::cuveAvantMesure()
 {
     if (!cuveAuto_) return;
-    if (optique_.contenu() == Contenu::Solvant && zeroFait_ &&
+    // A reading after a move belongs to a sweep, however long the program waited for the move
+    // (the 6320's steps take five seconds).
+    if (optique_.contenu() == Contenu::Solvant && zeroFait_ && !apresMouvement_ &&
         ordonnanceur_.maintenantMs() - derniereRequete_ >= PauseOperateurMs)
         changeCuve(Contenu::Echantillon);
 }

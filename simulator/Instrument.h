@@ -133,8 +133,9 @@ public:
     // operator: a zero puts the solvent in; after a zero the solvent stays for one sweep up the
     // range (three or more successive upward moves of at most 10 nm, or one scan: the blank);
     // the next move of more than 10 nm, or the next scan, puts the sample in (the spectrum).
-    // A reading or scan asked PauseOperateurMs or more after the previous request, while the
-    // solvent is in since a zero, puts the sample in too (kinetics and Beer–Lambert). The
+    // A reading or scan asked PauseOperateurMs or more after the previous request, that request
+    // not being a move, while the solvent is in since a zero, puts the sample in too (kinetics
+    // and Beer–Lambert: the operator changed cuvettes between the zero and the start). The
     // sample then stays until the next zero. Power-on counts as a zero for the sweep rule only
     // (the 6315 is zeroed by hand on the instrument: the program sends it no zero).
     void setCuveAuto(bool oui) { cuveAuto_ = oui; }
@@ -198,6 +199,7 @@ private:
     std::vector<CommandeRecue> historique_;
     std::int64_t libreA_ = 0;  // the end of the command being served
     std::int64_t derniereRequete_ = 0;
+    bool apresMouvement_ = false;
 
     double depart_;           // motor: from where, when, to where, until when
     std::int64_t departA_ = 0;

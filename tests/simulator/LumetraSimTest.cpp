@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +19,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/PortMap.h"
+#include "platform/PortSerie.h"
 #include "simulator/ProcessusSim.h"
 
 namespace {
@@ -196,4 +200,50 @@ TEST(LumetraSim, TheProgramStartsItAsAChildAndFindsItsDevice)
 
     EXPECT_EQ(sim::ProcessusSim::demarre(sim::Modele::j6300, {"--no-such-option"}, &erreur), nullptr);
     EXPECT_FALSE(erreur.isEmpty());
+}
+
+// What `lumetra --simulate` does: the child's device mapped onto a port number, opened by the
+// program's port component (through QSerialPort), which finds the instrument there.
+TEST(LumetraSim, ThePortComponentTalksToTheChildThroughQSerialPort)
+{
+    QString erreur;
+    auto enfant = sim::ProcessusSim::demarre(sim::Modele::j6305, {"--noise", "0"}, &erreur);
+    ASSERT_NE(enfant, nullptr) << erreur.toStdString();
+    platform::PortMap carte;
+    carte.setSystemDevices({});
+    ASSERT_TRUE(carte.addPortOption(QStringLiteral("1=") + enfant->peripherique()));
+    platform::PortMap::setCurrent(&carte);
+    {
+        platform::PortSerie port;
+        port.ComNumber = 1;
+        std::string ligne;
+        std::vector<std::string> lignes;
+        QEventLoop boucle;
+        const int cr = port.AddDataTrigger("\r", false);
+        const int ok = port.AddDataTrigger("OK", false);
+        port.OnTriggerAvail = [&](int n) {
+            for (int i = 0; i < n && port.CharReady(); ++i) ligne += port.GetChar();
+        };
+        port.OnTriggerData = [&](int h) {
+            lignes.push_back(std::exchange(ligne, std::string()));
+            if (h == cr || h == ok) boucle.quit();
+        };
+        auto attend = [&] {
+            QTimer garde;
+            garde.setSingleShot(true);
+            QObject::connect(&garde, &QTimer::timeout, &boucle, &QEventLoop::quit);
+            garde.start(5000);  // a guard, not a wait
+            boucle.exec();
+        };
+        ASSERT_NO_THROW(port.open());
+        port.PutString("A\r");
+        attend();
+        port.PutString("G505\r");
+        attend();
+        ASSERT_EQ(lignes.size(), 2u);
+        EXPECT_EQ(lignes[0], "0.000\t500\r");
+        EXPECT_EQ(lignes[1], "OK");
+        port.close();
+    }
+    platform::PortMap::setCurrent(nullptr);
 }

@@ -18,57 +18,84 @@ using simtest::lignesLues;
 
 namespace {
 
-// The texts of one model family, and what the program sends to zero it.
+// The texts of one model family, what the program sends to zero it, and its waits after a move.
 struct Jeu {
     Modele modele;
     std::string lecture;
     std::string aller;
     std::vector<std::string> zero;
+    int timeOutLambda;
+    int filtres[2];
 };
 
-const Jeu Jeu6300{Modele::j6300, "A", "G", {"Z"}};
-const Jeu Jeu6305{Modele::j6305, "A", "G", {"Z"}};
-const Jeu Jeu6315{Modele::j6315, "ABS", "GOTO", {}};  // zeroed by hand: nothing is sent
-const Jeu Jeu7300{Modele::j7300, "MEASURE WITH LAMP", "GOTO", {"MEASURE NO LAMP", "MEASURE WITH LAMP"}};
+const Jeu Jeu6300{Modele::j6300, "A", "G", {"Z"}, 1200, {360, 1200}};
+const Jeu Jeu6305{Modele::j6305, "A", "G", {"Z"}, 1200, {391, 551}};
+const Jeu Jeu6315{Modele::j6315, "ABS", "GOTO", {}, 1200, {391, 551}};  // zeroed by hand: nothing is sent
+const Jeu Jeu6320{Modele::j6320, "A", "G", {"Z"}, 2500, {360, 1200}};
+const Jeu Jeu7300{Modele::j7300, "MEASURE WITH LAMP", "GOTO", {"MEASURE NO LAMP", "MEASURE WITH LAMP"}, 1200, {360, 1200}};
 
+// The program's procedures, with its waits, reduced to what crosses the line.
 class Session {
 public:
     explicit Session(const Jeu& jeu, bool exact = true) : jeu_(jeu), banc(jeu.modele, std::nullopt, exact)
     {
-        if (jeu.modele == Modele::j7300 || jeu.modele == Modele::j7305) banc.echange("CONNECT", 1000);
+        if (septMille()) banc.echange("CONNECT", 1000);
     }
+    bool septMille() const { return jeu_.modele == Modele::j7300 || jeu_.modele == Modele::j7305; }
 
-    void va(int lambda) { EXPECT_EQ(banc.echangeJusqua(jeu_.aller + std::to_string(lambda), "OK"), "OK") << lambda; }
-    double lit() { return banc.lit(jeu_.lecture); }
-    double point(int lambda)
+    // A reading: the request, then 100 ms steps until the reply line.
+    double lit()
     {
-        va(lambda);
-        return lit();
+        banc.ecrit(jeu_.lecture);
+        std::string recu;
+        for (int i = 0; i < 10 && recu.find('\r') == std::string::npos; ++i) recu += banc.attend(100);
+        const std::vector<std::string> l = lignesLues(recu);
+        return l.size() == 1 ? std::stod(l[0].substr(0, l[0].find('\t'))) : -99;
+    }
+    // A short move: TimeOutLambda (twice near a filter wavelength), then 100 ms steps for "OK".
+    void pas(int lambda, int pasLambda)
+    {
+        banc.ecrit(jeu_.aller + std::to_string(lambda));
+        const bool filtre = lambda - jeu_.filtres[0] < pasLambda || lambda - jeu_.filtres[1] < pasLambda;
+        std::string recu = banc.attend(jeu_.timeOutLambda * (filtre ? 2 : 1));
+        for (int i = 0; i < 6 && recu != "OK"; ++i) recu += banc.attend(100);
+        EXPECT_EQ(recu, "OK") << "short move to " << lambda;
+    }
+    // A long move: where does it stand, the move, then 1 s steps for "OK".
+    void loin(int lambda)
+    {
+        lit();
+        EXPECT_EQ(banc.echangeJusqua(jeu_.aller + std::to_string(lambda), "OK", 40000), "OK") << "long move to " << lambda;
     }
     void zero()
     {
-        for (const std::string& z : jeu_.zero) banc.echange(z, 1200);
-        lit();
+        for (const std::string& z : jeu_.zero) banc.echange(z, jeu_.timeOutLambda);
+        if (!septMille()) lit();
     }
-    // The program's blank: to the top of the range, zero, back below the start, then every step.
-    std::map<int, double> blanc(int debut, int fin, int pas)
+    // Blanc: to the top of the range, zero, back below the start, then a reading at every step.
+    std::map<int, double> blanc(int debut, int fin, int p)
     {
-        lit();
-        va(fin);
+        loin(fin);
         zero();
-        lit();
-        va(debut - 2 * pas);
-        std::map<int, double> b;
-        for (int l = debut - 2 * pas; l <= fin; l += pas) b[l] = point(l);
-        return b;
+        loin(debut - 2 * p);
+        return balaye(debut - 2 * p, fin, p);
     }
-    // The program's spectrum: where does it stand, back below the start, then every step.
-    std::map<int, double> spectre(int debut, int fin, int pas)
+    // Spectre: back below the start, then a reading at every step.
+    std::map<int, double> spectre(int debut, int fin, int p)
     {
-        lit();
-        std::map<int, double> s;
-        for (int l = debut - 2 * pas; l <= fin; l += pas) s[l] = point(l);
-        return s;
+        loin(debut - 2 * p);
+        return balaye(debut - 2 * p, fin, p);
+    }
+    std::map<int, double> balaye(int depuis, int fin, int p)
+    {
+        std::map<int, double> points;
+        for (int l = depuis;; ) {
+            points[l] = lit();
+            if (l >= fin) break;
+            l = std::min(l + p, fin);
+            pas(l, p);
+        }
+        return points;
     }
 
     const Jeu& jeu_;
@@ -113,17 +140,19 @@ TEST(Mesure, Currents7305GiveTheAbsorbanceTheProgramComputes)
 TEST(Mesure, KineticsFollowsTheFirstOrderFading)
 {
     Session s(Jeu6300);
-    s.va(590);
+    s.loin(590);
     s.zero();
     s.banc.optique().setVitesseReaction(0.008);
     s.banc.instrument().remplit(Contenu::Echantillon);
-    const double a0 = s.banc.optique().absorbanceEchantillon(590, s.banc.horloge.elapsedMs() / 1000.0);
-    for (int t : {0, 60, 120}) {
-        SCOPED_TRACE(t);
+    const std::int64_t t0 = s.banc.horloge.elapsedMs();
+    const double a0 = s.banc.optique().absorbanceEchantillon(590, t0 / 1000.0);
+    for (int i = 0; i < 3; ++i) {
         const double lue = s.lit();
-        EXPECT_NEAR(lue, a0 * std::exp(-0.008 * t), 0.002);
-        s.banc.attend(60000 - 1000);
+        const double t = (s.banc.horloge.elapsedMs() - t0) / 1000.0;
+        EXPECT_NEAR(lue, a0 * std::exp(-0.008 * t), 0.002) << t << " s";
+        s.banc.attend(60000);
     }
+    EXPECT_LT(s.lit(), 0.45 * a0);  // past three minutes more than half has faded
 }
 
 TEST(Mesure, AboveSaturationReadingsPassTheProgramsLimitAndScatter)
@@ -136,7 +165,7 @@ TEST(Mesure, AboveSaturationReadingsPassTheProgramsLimitAndScatter)
     for (const Cas& c : {Cas{0.3, false, 0.002}, Cas{5.0, true, 1.0}}) {
         Session s(Jeu6300, false);
         s.banc.optique().setVitesseReaction(0);
-        s.va(590);
+        s.loin(590);
         s.zero();
         s.banc.optique().setConcentration(c.concentration);
         s.banc.instrument().remplit(Contenu::Echantillon);
@@ -160,7 +189,7 @@ TEST(Mesure, AboveSaturationReadingsPassTheProgramsLimitAndScatter)
 // spectrum on the sample, and their difference is the sample's spectrum.
 TEST(CuveAuto, BlankThenSpectrumSeesSolventThenSample)
 {
-    for (const Jeu* jeu : {&Jeu6300, &Jeu6315, &Jeu7300}) {
+    for (const Jeu* jeu : {&Jeu6300, &Jeu6305, &Jeu6315, &Jeu6320, &Jeu7300}) {
         SCOPED_TRACE(sim::fiche(jeu->modele).nom);
         Session s(*jeu);
         s.banc.instrument().setCuveAuto(true);
@@ -187,11 +216,16 @@ TEST(CuveAuto, ZeroPutsTheSolventBackAndAPauseBringsTheSample)
     std::vector<Contenu> changements;
     instrument.surChangementCuve = [&](Contenu c) { changements.push_back(c); };
     instrument.remplit(Contenu::Echantillon);
-    s.va(590);
+    s.loin(590);
     s.zero();
     EXPECT_EQ(s.banc.optique().contenu(), Contenu::Solvant);
     s.banc.attend(1000);
     EXPECT_NEAR(s.lit(), 0, 0.0005);  // a reading right after the zero: still the solvent
+    s.banc.echange("G592", 2 * sim::Instrument::PauseOperateurMs);
+    s.lit();  // however long after a move, a reading is part of a sweep
+    s.banc.echange("G590", 1000);
+    s.lit();
+    EXPECT_EQ(s.banc.optique().contenu(), Contenu::Solvant);
     s.banc.attend(sim::Instrument::PauseOperateurMs);
     EXPECT_GT(s.lit(), 0.5);  // the operator has had time to put the sample in
     s.banc.attend(2000);
@@ -203,8 +237,7 @@ TEST(CuveAuto, ZeroPutsTheSolventBackAndAPauseBringsTheSample)
     // Off, the content stays what it was set to.
     instrument.setCuveAuto(false);
     s.banc.attend(2 * sim::Instrument::PauseOperateurMs);
-    s.lit();
-    s.va(400);
+    s.loin(400);
     EXPECT_EQ(s.banc.optique().contenu(), Contenu::Solvant);
 }
 
