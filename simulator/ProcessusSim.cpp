@@ -39,7 +39,9 @@ std::unique_ptr<ProcessusSim> ProcessusSim::demarre(Modele modele, const QString
     std::unique_ptr<ProcessusSim> p(new ProcessusSim);
     p->processus_.setProgram(programme);
     p->processus_.setArguments(QStringList{QStringLiteral("--model"), QString::fromLatin1(fiche(modele).nom),
-                                           QStringLiteral("--exit-with-parent")} + options);
+                                           QStringLiteral("--parent"),
+                                           QString::number(QCoreApplication::applicationPid())} +
+                               options);
     p->processus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->processus_.start(QIODevice::ReadOnly);
     const QDeadlineTimer limite(delaiMs);

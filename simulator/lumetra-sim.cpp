@@ -36,7 +36,7 @@ la première ligne de la sortie ; ouvrir ce périphérique comme un port série.
   --seed N                graine du bruit (défaut 1)
   --time-scale F          0 < F <= 1 : toutes les durées de l'appareil multipliées par F
                           (comme le programme lancé avec la même option)
-  --exit-with-parent      s'arrêter quand le programme qui l'a lancé s'arrête
+  --parent PID            s'arrêter quand le processus PID, qui l'a lancé, s'arrête
   --trace                 écrire chaque octet échangé sur la sortie d'erreur
   --list-samples          lister les échantillons et quitter
   --help                  cette aide
@@ -54,9 +54,9 @@ Pannes :
   --disconnect-after N    débrancher l'appareil après N réponses
 )";
 
-const char* const Options[] = {"model", "sample", "concentration", "rate", "cuvette", "noise", "seed", "time-scale",
+const char* const Options[] = {"model", "sample", "concentration", "rate", "cuvette", "noise", "seed", "time-scale", "parent",
                                "wrong-lambda", "lambda-offset", "garbage", "split", "disconnect-after"};
-const char* const Interrupteurs[] = {"exit-with-parent", "trace", "list-samples", "help", "echo", "silent",
+const char* const Interrupteurs[] = {"trace", "list-samples", "help", "echo", "silent",
                                      "two-chars", "no-ok", "ok-cr"};
 
 [[noreturn]] void arrete(const std::string& message)
@@ -149,9 +149,10 @@ int main(int argc, char** argv)
         for (const sim::EchantillonType& e : sim::bibliotheque()) std::cout << e.nom << "\t" << e.description << "\n";
         return 0;
     }
-    if (args.interrupteurs.count("exit-with-parent")) {
+    if (args.valeurs.count("parent")) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() == 1) return 0;  // the parent is already gone
+        // The parent may have gone before the request was made: then we were handed to another.
+        if (::getppid() != entier(args, "parent", 0, 1, 2147483647)) return 0;
     }
 
     const std::string nomModele = args.valeurs.count("model") ? args.valeurs.at("model") : "j6300";

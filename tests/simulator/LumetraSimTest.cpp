@@ -170,6 +170,7 @@ TEST(LumetraSim, CommandLineErrorsAndHelp)
         {{"--garbage"}, 2, ""},
         {{"--noise", "abc"}, 2, ""},
         {{"--nothing"}, 2, ""},
+        {{"--parent", "1"}, 0, ""},  // not its parent: it ends at once instead of outliving it
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
