@@ -192,7 +192,8 @@ void Instrument::executeLigne(const std::string& brute)
         // The 7300 family listens only between "CONNECT" and "DISCONNECT".
         const bool ecoute = fiche_.famille != Famille::f7300 || connecte_ || c.operation == Operation::Connexion;
         historique_.push_back({ligne, maintenant, ecoute});
-        if (ecoute) lance(c, arguments);
+        if (!ecoute) return;
+        lance(c, arguments);
         derniereRequete_ = maintenant;
         apresMouvement_ = c.operation == Operation::Deplacement;
         return;
