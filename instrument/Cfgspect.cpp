@@ -34,24 +34,6 @@ Famille famille(TJenway j)
     }
 }
 
-// A decimal integer making up the whole text; false otherwise.
-bool litEntier(const std::string& s, std::int32_t& out)
-{
-    if (s.empty()) return false;
-    const std::size_t debut = (s[0] == '+' || s[0] == '-') ? 1 : 0;
-    if (debut == s.size()) return false;
-    long long v = 0;
-    for (std::size_t i = debut; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1) return false;
-    }
-    if (s[0] == '-') v = -v;
-    if (v > INT_MAX || v < INT_MIN) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-}
-
 std::string sansCaracteres(std::string s, const char* retires)
 {
     std::erase_if(s, [retires](char c) { return std::string_view(retires).find(c) != std::string_view::npos; });
@@ -125,7 +107,7 @@ void Tspectro::SetAbsLambda(const std::string& chaineLue)
     AbsCourante = clampAbs(AbsCourante);
 
     const std::string texteLambda = tab == std::string::npos ? chaineLue : chaineLue.substr(tab + 1);
-    if (!litEntier(texteLambda, LambdaCourante)) LambdaCourante = 0;
+    if (!platform::litEntierDecimal(texteLambda, LambdaCourante)) LambdaCourante = 0;
     if (LambdaCourante < MiniLambda() || LambdaCourante > MaxiLambda) LambdaCourante = 0;
 
     if (LambdaCourante == LambdaDemandee) {

@@ -26,9 +26,11 @@ std::string sansBlancs(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-bool litEntier(const std::string& texte, int& out)
+
+}  // namespace
+
+bool litEntierDecimal(const std::string& s, std::int32_t& out)
 {
-    const std::string s = sansBlancs(texte);
     if (s.empty()) return false;
     const std::size_t debut = (s[0] == '+' || s[0] == '-') ? 1 : 0;
     if (debut == s.size()) return false;
@@ -40,11 +42,10 @@ bool litEntier(const std::string& texte, int& out)
     }
     if (s[0] == '-') v = -v;
     if (v > INT_MAX || v < INT_MIN) return false;
-    out = static_cast<int>(v);
+    out = static_cast<std::int32_t>(v);
     return true;
 }
 
-}  // namespace
 
 IniFile::IniFile(const QString& path) : path_(path) { load(path_, contents_); }
 
@@ -177,8 +178,8 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int dflt) const
 {
     const Line* l = find(section, key);
-    int v = 0;
-    return (l && litEntier(l->value, v)) ? v : dflt;
+    std::int32_t v = 0;
+    return (l && litEntierDecimal(sansBlancs(l->value), v)) ? v : dflt;
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool dflt) const

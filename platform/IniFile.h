@@ -8,6 +8,7 @@
 // moment, so several writers that each own their sections can share the file.
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,9 @@ private:
     Contents contents_;
     std::vector<Write> writes_;
 };
+
+// A whole decimal number with an optional sign and nothing else: the form of integers in the
+// configuration file and of wavelengths in the instrument's replies.
+bool litEntierDecimal(const std::string& s, std::int32_t& out);
 
 }  // namespace platform
