@@ -1,5 +1,7 @@
 #include "QtSerial.h"
 
+#include <poll.h>
+
 #include <QFileInfo>
 #include <QSerialPort>
 
@@ -78,6 +80,13 @@ public:
             // firing on the dead descriptor and the CPU never goes quiet. Not from inside
             // QSerialPort's own call, which still uses its buffers after signalling.
             if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError) return;
+            // Qt also reports a read error for a spurious wake-up of its read notifier (read()
+            // finds nothing: EAGAIN, or a stale errno), which happens on busy pseudo-terminals.
+            // Only a device that has hung up or failed is lost.
+            if (e == QSerialPort::ReadError && !hungUp()) {
+                port_.clearError();
+                return;
+            }
             if (!failure_.isEmpty()) return;
             failure_ = QStringLiteral("%1 : liaison perdue (%2)").arg(device_, port_.errorString());
             QMetaObject::invokeMethod(&port_, [this] { port_.close(); }, Qt::QueuedConnection);
@@ -109,6 +118,13 @@ public:
     }
 
 private:
+    bool hungUp()
+    {
+        pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
+        if (p.fd < 0) return true;
+        return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
     void failIfLost()
     {
         if (failure_.isEmpty()) return;
