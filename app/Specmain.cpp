@@ -52,6 +52,7 @@ TSpectreMain::TSpectreMain(QWidget* parent) : QMainWindow(parent)
     setFont(police(QStringLiteral("Calibri"), 13, true));
     creeComposants();
     creeActions();
+    brancheLiaison();
     resize(890, 477);
     FormCreate();
 }
@@ -306,6 +307,7 @@ void TSpectreMain::FormCreate()
 
     PanelLambda->clear();
     PanelAbs->clear();
+    brancheSpectre();
 }
 
 void TSpectreMain::FormActivate()
@@ -400,15 +402,6 @@ void TSpectreMain::BornesChange(platform::SpinEdit* Sender)
 }
 
 void TSpectreMain::PasLambdaSEChange(platform::SpinEdit*) { spectro.pasLambda = PasLambdaSE->value(); }
-
-// The scan-limit lines come with the spectrum plot; until it is drawn there is nothing to draw
-// them over.
-void TSpectreMain::traceBornes() {}
-
-// No serial link yet: the instrument cannot be moved, zeroed or read.
-void TSpectreMain::SetLambdaLoin(int) {}
-void TSpectreMain::SetZeroProc() {}
-double TSpectreMain::getAbsorbance() { return PasDeMesure; }
 
 QAction* TSpectreMain::action(const QString& nom) const
 {

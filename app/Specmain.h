@@ -10,6 +10,7 @@
 #include <string>
 
 #include "instrument/Pilote.h"
+#include "platform/PortSerie.h"
 
 class QAction;
 class QLabel;
@@ -86,6 +87,43 @@ public:
     QPushButton* ConnectBtn;
     QPlainTextEdit* connectMemo;
 
+    // ---- Spectrum block: the plot and its scan-limit lines (Vue.cpp), the blank and the zero
+    // (Blanc.cpp), the scan (Spectre.cpp), the spectrum files (Fichiers.cpp).
+    void PaintBoxPaint(platform::PaintBox* Sender);
+    // X and Y are pixels of the paint box; the buttons and the keyboard play no part.
+    void PaintBoxMouseDown(int X, int Y);
+    void PaintBoxMouseMove(int X, int Y);
+    void PaintBoxMouseUp(int X, int Y);
+    void BlancActionExecute();
+    void SpectreBtnClick();
+    // The file actions ask for a name, then write or read that file; false when the operator
+    // cancelled or the file could not be written or read (the operator has been told why).
+    bool FileSaveAsExecute();
+    bool FileOpenExecute();
+    bool SauveSpectreClick(const QString& NomFichier);
+    bool FileOpenAccept(const QString& NomFichier);
+
+private:
+    friend class SpectreAcces;  // tests
+    // Called at the end of FormCreate: the paint box's painting and mouse, the spectrum actions.
+    void brancheSpectre();
+    void traceFiltres();
+    void majBornes();
+    void valideSpectre();
+    void CompleteBlanc();
+    void RecoitPointBlanc();
+    void RecoitPointBlanc73();
+    void LanceSpectre63xx();
+    void LanceScan73xx();
+    void RecoitPointSpectre();
+    void RecoitPointSpectre73();
+    void StockePointSpectre();
+    void repeintSpectre();
+    // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
+    // and chaineLue emptied, as for a reading request.
+    void demandeCourant(const std::string& commande);
+    // ---- end of the spectrum block
+
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,6 +155,52 @@ private:
     bool gotoEnCours = false;
     bool blancEnCours73 = false;
     bool ObscuriteEnCours = false;
+
+    // ---- Link block (Liaison.cpp): detection of the instrument, the reply dispatcher, moves,
+    // single readings, Stop, and closing the port with the window.
+public:
+    // The instrument's port. Only this window writes to it; its events run the two handlers below.
+    platform::PortSerie VoieSerie;
+
+    void InitAppareil();
+    void ConfigComActionExecute();
+    void ConnectBtnClick();
+    void SupprimeTriggers();
+    void VoieSerieTriggerAvail(platform::PortSerie* CP, int Count);
+    void VoieSerieTriggerData(platform::PortSerie* CP, int TriggerHandle);
+    void demandeAbsLambda();
+    void SetLambdaProche(int lambda);
+    void StopActionExecute();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class LiaisonAcces;  // tests
+    // Called by the constructor once the actions exist: the port's settings and events, and the
+    // actions and button that start a detection or stop a run.
+    void brancheLiaison();
+    void TestePort63xx(int N);
+    void TestePort73xx(int N);
+    // Writes to the port. A failure is shown in the status line (and kept in the port's log)
+    // instead of being thrown: the waits then run out as with a silent instrument.
+    void envoie(const std::string& texte);
+    // The waiting steps. A full step also lets the window work (Stop, the other windows).
+    void pasComplet();
+    void pasPort(int ms);
+    // A sleep of the link; none without an open port, since nothing can come.
+    void attends(int ms);
+    // Full steps until fini() or one second (18 ticks of the serial clock) after debutTicks;
+    // ends at once when the port is not open.
+    void attendsReponse(const std::function<bool()>& fini);
+    void attendsReponse(std::int64_t debutTicks, const std::function<bool()>& fini);
+    // The reading check: LambdaEnCours set, a reading asked for, its reply awaited one second.
+    void controleLecture();
+
+    bool detectionEnCours_ = false;
+    bool fermeture_ = false;
+    // ---- end of the link block
 
     std::unique_ptr<Tgraphe> graphe_;
 };

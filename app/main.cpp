@@ -4,14 +4,19 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/About.h"
 #include "app/AppOptions.h"
 #include "app/Fenetres.h"
+#include "app/Liaison.h"
 #include "app/Specmain.h"
 #include "instrument/Cfgspect.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/PortMap.h"
+#include "simulator/ProcessusSim.h"
 
 namespace {
 void ecrit(std::FILE* f, const QString& s) { std::fputs(s.toLocal8Bit().constData(), f); }
@@ -34,6 +39,15 @@ int main(int argc, char** argv)
         ecrit(stdout, texteVersion());
         return 0;
     }
+    std::optional<sim::Modele> modeleSimule;
+    if (lu.options.simuler && !lu.options.modeleSimule.isEmpty()) {
+        modeleSimule = sim::modeleParNom(lu.options.modeleSimule.toStdString());
+        if (!modeleSimule) {
+            ecrit(stderr, QStringLiteral("lumetra : modèle inconnu pour --simulate : ") + lu.options.modeleSimule +
+                              QStringLiteral(" (j6300, j6305, j6310, j6315, j6320, genova, j7300 ou j7305)\n"));
+            return 2;
+        }
+    }
     // Qt would abort with its own message about plugins; say what is wrong and what to do.
     if (!affichageDisponible([](const char* nom) { return qgetenv(nom); })) {
         ecrit(stderr, messageSansAffichage());
@@ -50,6 +64,34 @@ int main(int argc, char** argv)
     const QString ini = platform::chooseConfigFile(lu.options.config);
     const std::string nomIni = QFile::encodeName(ini).toStdString();
     spectro.lit(nomIni);
+
+    platform::PortMap& ports = platform::PortMap::current();
+    litPortsConfiguration(ini, ports);
+    for (const QString& refuse : ports.addCommandLine(args))
+        ecrit(stderr, QStringLiteral("lumetra : --port ") + refuse +
+                          QStringLiteral(" ignoré (N=PERIPHERIQUE, N de 1 à %1)\n").arg(platform::PortMap::MaxPort));
+
+    // The simulated instrument stands behind one of the ordinary ports, so the program finds it
+    // by the same detection as a real one. It ends with this object, hence with the program.
+    std::unique_ptr<sim::ProcessusSim> simulateur;
+    if (lu.options.simuler) {
+        if (modeleSimule) spectro.Jenway = static_cast<TJenway>(*modeleSimule);
+        const int port = portDuSimulateur(spectro.ComNumberS, lu.options.ports);
+        QStringList optionsSim;
+        if (lu.options.echelleTemps != 1.0)
+            optionsSim << QStringLiteral("--time-scale") << QString::number(lu.options.echelleTemps, 'g', 17);
+        QString erreur;
+        if (port != 0)
+            simulateur = sim::ProcessusSim::demarre(static_cast<sim::Modele>(spectro.Jenway), optionsSim, &erreur);
+        else
+            erreur = QStringLiteral("aucun numéro de port libre");
+        if (!simulateur) {
+            ecrit(stderr, QStringLiteral("lumetra : impossible de démarrer l'instrument simulé : ") + erreur +
+                              QStringLiteral("\n"));
+            return 1;
+        }
+        ports.addPortOption(QStringLiteral("%1=%2").arg(port).arg(simulateur->peripherique()));
+    }
 
     app.setApplicationDisplayName(QStringLiteral("Spectrophotomètre Lumetra"));
     creeFenetres();

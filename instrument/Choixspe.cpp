@@ -2,9 +2,11 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "instrument/Cfgspect.h"
+#include "platform/PortMap.h"
 #include "platform/RadioGroup.h"
 
 TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
@@ -29,6 +31,7 @@ TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
 
     Boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    connect(Boutons, &QDialogButtonBox::accepted, this, &TChoixSpectroDlg::OKBtnClick);
     connect(Boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* l = new QVBoxLayout(this);
@@ -41,4 +44,37 @@ TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
 TChoixSpectroDlg::~TChoixSpectroDlg()
 {
     if (ChoixSpectroDlg == this) ChoixSpectroDlg = nullptr;
+}
+
+void TChoixSpectroDlg::showEvent(QShowEvent* event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TChoixSpectroDlg::FormActivate()
+{
+    QStringList items;
+    numero.clear();
+    int choisi = -1;
+    for (int n = 1; n <= platform::PortMap::MaxPort; ++n) {
+        if (!platform::PortComDisponible(n)) continue;
+        if (n == spectro.ComNumberS) choisi = static_cast<int>(numero.size());
+        items << QStringLiteral("COM") + QString::number(n);
+        numero.push_back(static_cast<std::uint8_t>(n));
+    }
+    Comports->setItems(items);
+    for (int i = 0; i < Comports->count(); ++i)
+        Comports->button(i)->setToolTip(platform::NomPeripheriqueCom(numero[static_cast<std::size_t>(i)]));
+    Comports->setItemIndex(choisi >= 0 ? choisi : 0);
+    JenwayRG->setItemIndex(spectro.Jenway);
+}
+
+void TChoixSpectroDlg::OKBtnClick()
+{
+    const int port = Comports->itemIndex();
+    if (port >= 0 && port < static_cast<int>(numero.size())) spectro.ComNumberS = numero[static_cast<std::size_t>(port)];
+    const int modele = JenwayRG->itemIndex();
+    if (modele >= 0 && modele < NbreJenway) spectro.Jenway = static_cast<TJenway>(modele);
+    accept();
 }

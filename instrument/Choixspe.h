@@ -21,6 +21,15 @@ public:
     platform::RadioGroup* JenwayRG;
     QDialogButtonBox* Boutons;
 
+    // Lists the ports that may be tried, each as "COM" N with its device as tooltip, and selects
+    // the configured port and model. Runs each time the dialog is shown.
+    void FormActivate();
+    // The selected port and model become spectro's. With no port listed the port stays as it was.
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Port number of each item of Comports.
     std::vector<std::uint8_t> numero;

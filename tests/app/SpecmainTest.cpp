@@ -372,6 +372,8 @@ TEST(Raccourcis, PlainLettersRunTheirActionExceptWhileTypingInASpinEdit)
         QTest::keyClick(m.DebutSE, c.touche);
         EXPECT_EQ(declenchee.count(), 0) << c.action->objectName().toStdString();
         m.PaintBox->setFocus();
+        // The operator cancels the action's first box: the run does not start.
+        f.prompts.answer(platform::Answer::Cancel);
         QTest::keyClick(m.PaintBox, c.touche);
         EXPECT_EQ(declenchee.count(), 1) << c.action->objectName().toStdString();
     }

@@ -1,0 +1,190 @@
+// The program's own spectrum file: three header lines, then one line per measured wavelength
+// (wavelength, tab, absorbance with the user's decimal separator), Windows-1252, CR LF.
+
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/Specmain.h"
+#include "graph/Graphker.h"
+#include "instrument/Cfgspect.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+// Windows-1252 for the characters it has, "?" for the others.
+std::string versAnsi(const QString& s)
+{
+    static const char16_t haut[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string out;
+    out.reserve(static_cast<std::size_t>(s.size()));
+    for (QChar q : s) {
+        const char16_t c = q.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        const auto* p = std::find(std::begin(haut), std::end(haut), c);
+        out.push_back(c != 0 && p != std::end(haut) ? static_cast<char>(0x80 + (p - std::begin(haut))) : '?');
+    }
+    return out;
+}
+
+// "Spectre  " and the moment of saving: the short date, a space, the long time.
+std::string premiereLigne()
+{
+    const platform::LocaleSettings& l = platform::Locale::current();
+    const double jour = platform::Clock::current().timeOfDay();
+    const int ms = std::clamp(static_cast<int>(std::lround(jour * 86400000.0)), 0, 86399999);
+    const QString date = QDate::currentDate().toString(QString::fromStdString(l.shortDateFormat));
+    const QString heure = QTime::fromMSecsSinceStartOfDay(ms).toString(QString::fromStdString(l.longTimeFormat));
+    return "Spectre  " + versAnsi(date + QLatin1Char(' ') + heure);
+}
+
+std::string sansEspaces(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// A decimal integer, possibly signed, within spaces; false for anything else.
+bool litEntier(const std::string& texte, long& valeur)
+{
+    const std::string s = sansEspaces(texte);
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    const std::size_t chiffres = s.size() - i;
+    // Nine digits cannot overflow, and no wavelength of the vector needs more.
+    if (chiffres == 0 || chiffres > 9) return false;
+    long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    valeur = s[0] == '-' ? -v : v;
+    return true;
+}
+
+// The longest line worth looking at: a wavelength, a tab and an absorbance with room to spare.
+// Longer lines cannot hold a usable pair and are skipped without being kept in memory.
+constexpr std::size_t LigneMax = 4096;
+
+}  // namespace
+
+bool TSpectreMain::FileSaveAsExecute()
+{
+    const std::optional<QString> nom = platform::Prompts::current().saveFile(QStringLiteral("Enregistrer sous"), {});
+    if (!nom || nom->isEmpty()) return false;
+    return SauveSpectreClick(*nom);
+}
+
+bool TSpectreMain::FileOpenExecute()
+{
+    const std::optional<QString> nom = platform::Prompts::current().openFile(QStringLiteral("Ouvrir"), {});
+    if (!nom || nom->isEmpty()) return false;
+    return FileOpenAccept(*nom);
+}
+
+bool TSpectreMain::SauveSpectreClick(const QString& NomFichier)
+{
+    std::string contenu = premiereLigne() + "\r\nLambda\tA\r\nnm\t\r\n";
+    const Vecteur& y = grapheSpectre->valeurY;
+    const int debut = std::max(spectro.DebutLambda, 0);
+    const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
+    for (int lambda = debut; lambda <= fin; ++lambda)
+        if (y[lambda] != PasDeMesure) contenu += std::to_string(lambda) + '\t' + spectro.StrAbs(y[lambda]) + "\r\n";
+
+    // Written beside the old file and put in its place at the end, so a failed save leaves the
+    // previous file whole.
+    QSaveFile f(NomFichier);
+    f.setDirectWriteFallback(true);
+    const bool ok = f.open(QIODevice::WriteOnly) &&
+                    f.write(contenu.data(), static_cast<qint64>(contenu.size())) == static_cast<qint64>(contenu.size()) &&
+                    f.commit();
+    if (!ok) {
+        const QString raison = f.errorString();
+        f.cancelWriting();
+        platform::Prompts::current().error(QStringLiteral("Impossible d'enregistrer le spectre dans le fichier « %1 » :\n%2")
+                                               .arg(NomFichier, raison));
+        return false;
+    }
+    SauvegardeAfaire = false;
+    return true;
+}
+
+bool TSpectreMain::FileOpenAccept(const QString& NomFichier)
+{
+    QFile f(NomFichier);
+    if (!f.open(QIODevice::ReadOnly)) {
+        platform::Prompts::current().error(
+            QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\n%2").arg(NomFichier, f.errorString()));
+        return false;
+    }
+    Vecteur& y = grapheSpectre->valeurY;
+    const int mini = spectro.MiniLambda();
+    const int maxi = spectro.MaxiLambda;
+    for (int i = std::max(mini, 0); i <= std::min(maxi, TailleVecteur - 1); ++i) y[i] = PasDeMesure;
+    spectro.DebutLambda = mini;
+    spectro.FinLambda = maxi;
+
+    int lignesLues = 0;
+    std::string ligne;
+    bool tropLongue = false;
+    auto finDeLigne = [&] {
+        // The header lines are skipped whatever they hold.
+        if (lignesLues++ >= 3 && !tropLongue) {
+            const auto tab = ligne.find('\t');
+            long lambda = 0;
+            if (tab != std::string::npos && litEntier(ligne.substr(0, tab), lambda) && lambda >= 0 &&
+                lambda < TailleVecteur) {
+                const double nan = std::nan("");
+                const double v = StrToReelLocale(ligne.substr(tab + 1), nan);
+                if (!std::isnan(v)) y[static_cast<std::size_t>(lambda)] = v;
+            }
+        }
+        ligne.clear();
+        tropLongue = false;
+    };
+    bool apresCR = false;
+    char bloc[65536];
+    for (;;) {
+        // A read error ends the file where it happened: what was read so far stays.
+        const qint64 n = f.read(bloc, sizeof bloc);
+        if (n <= 0) break;
+        for (qint64 k = 0; k < n; ++k) {
+            const char c = bloc[k];
+            if (c == '\n' && apresCR) {
+                apresCR = false;
+                continue;
+            }
+            apresCR = c == '\r';
+            if (c == '\r' || c == '\n') {
+                finDeLigne();
+            } else if (ligne.size() < LigneMax) {
+                ligne.push_back(c);
+            } else {
+                tropLongue = true;
+            }
+        }
+    }
+    if (!ligne.empty() || tropLongue) finDeLigne();
+    f.close();
+
+    int debut = mini;
+    while (debut < maxi && y[debut] == PasDeMesure) ++debut;
+    int fin = maxi;
+    while (fin > debut && y[fin] == PasDeMesure) --fin;
+    spectro.DebutLambda = debut;
+    spectro.FinLambda = fin;
+    repeintSpectre();
+    return true;
+}

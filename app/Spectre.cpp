@@ -1,0 +1,146 @@
+// The spectrum scan: the sample read at every step of the range, less the blank at the same
+// wavelength, into the spectrum graph, which is repainted as the points come. The 63xx family
+// and the 7300 are driven point by point; the 7305 scans by itself and sends one current per
+// step.
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+#include <algorithm>
+#include <string>
+
+#include "app/Specmain.h"
+#include "graph/Graphker.h"
+#include "instrument/Cfgspect.h"
+#include "platform/Prompts.h"
+#include "platform/SpinEdit.h"
+
+namespace {
+
+QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+void TSpectreMain::SpectreBtnClick()
+{
+    platform::Prompts& p = platform::Prompts::current();
+    if (SauvegardeAfaire && !p.confirmYesNo(QStringLiteral("Spectre non sauvé, on continue ?"))) return;
+    if (p.message(QStringLiteral("Spectre Jenway"), QStringLiteral("Mettre la cuve avec l'échantillon puis \"OK\""),
+                  platform::Icon::None, platform::Buttons::OkCancel) != platform::Answer::Ok)
+        return;
+
+    SatureBtn->hide();
+    SauvegardeAfaire = false;
+    dataOK = false;
+    for (int l = spectro.MiniLambda(); l <= spectro.MaxiLambda; ++l) grapheSpectre->valeurY[l] = PasDeMesure;
+    grapheSpectre->mondeY->maxi = spectro.MaxiAbs;
+    repeintSpectre();
+    grapheSpectre->etatSpectre = esSpectreEnCours;
+    MajAffichage();
+    if (spectro.Jenway <= genova)
+        LanceSpectre63xx();
+    else
+        LanceScan73xx();
+}
+
+void TSpectreMain::LanceSpectre63xx()
+{
+    debutEffectif = std::max(DebutSE->value() - 2 * spectro.pasLambda, spectro.MiniLambda());
+    SetLambdaLoin(debutEffectif);
+    demandeAbsLambda();
+}
+
+void TSpectreMain::LanceScan73xx()
+{
+    spectro.DebutLambda = DebutSE->value();
+    spectro.FinLambda = FinSE->value();
+    if (spectro.Jenway == j7305) {
+        // The instrument scans by itself and sends one current per step, the first at the start
+        // of the range; RecoitPointSpectre73 counts them.
+        debutEffectif = spectro.DebutLambda;
+        SetLambdaLoin(debutEffectif);
+        spectro.LambdaCourante = debutEffectif;
+        demandeCourant(spectro.getScan());
+        return;
+    }
+    // The 7300 takes the scan text as the range it will be asked for, then answers point
+    // requests as the 63xx family does.
+    envoie(spectro.getScan());
+    LanceSpectre63xx();
+}
+
+void TSpectreMain::RecoitPointSpectre()
+{
+    spectro.SetAbsLambda(chaineLue);
+    SatureBtn->setVisible(spectro.sature);
+    if (spectro.LambdaCourante == spectro.LambdaDemandee && spectro.stable) {
+        StockePointSpectre();
+    } else if (spectro.LambdaCourante > spectro.FinLambda) {
+        // The instrument went past the end: the run stops with what it has, not worth saving.
+        grapheSpectre->etatSpectre = esAttente;
+        SpectreAction->setEnabled(spectro.BlancFait());
+        MajAffichage();
+    } else {
+        if (spectro.faireGOTO)
+            SetLambdaProche(spectro.LambdaDemandee);
+        else
+            attends(spectro.TimeOutAbs);
+        demandeAbsLambda();
+    }
+}
+
+void TSpectreMain::StockePointSpectre()
+{
+    const int lambda = spectro.LambdaCourante;
+    Vecteur& y = grapheSpectre->valeurY;
+    auto affiche = [&] {
+        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(y[lambda])));
+        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+    };
+    if (lambda < spectro.FinLambda) {
+        y[lambda] = spectro.AbsCourante - spectro.AbsBlanc[lambda];
+        affiche();
+        SetLambdaProche(std::min(lambda + spectro.pasLambda, spectro.FinLambda));
+        repeintSpectre();
+        demandeAbsLambda();
+        return;
+    }
+    platform::Prompts::current().beep();
+    y[lambda] = spectro.AbsCourante - spectro.AbsBlanc[lambda];
+    affiche();
+    grapheSpectre->etatSpectre = esAttente;
+    spectro.FinLambda = lambda;
+    valideSpectre();
+    repeintSpectre();
+    MajAffichage();
+    FinSE->setMinValue(DebutSE->value() + 30);
+}
+
+void TSpectreMain::RecoitPointSpectre73()
+{
+    const int lambda = spectro.LambdaCourante;
+    const bool dansLeVecteur = lambda >= 0 && lambda < TailleVecteur;
+    spectro.CourantBlanc = dansLeVecteur ? spectro.AbsBlanc[lambda] : PasDeMesure;
+    spectro.SetAbsorbance73(chaineLue);
+    SatureBtn->setVisible(spectro.sature);
+    if (dansLeVecteur) {
+        grapheSpectre->valeurY[lambda] = spectro.AbsCourante;
+        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(spectro.AbsCourante)));
+        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+    }
+    spectro.LambdaCourante = lambda + spectro.pasLambda;
+    // The scan sends its currents one after the other, with no request in between: each line
+    // must start empty.
+    chaineLue.clear();
+    if (spectro.LambdaCourante <= spectro.FinLambda) {
+        repeintSpectre();
+        return;
+    }
+    platform::Prompts::current().beep();
+    grapheSpectre->etatSpectre = esAttente;
+    valideSpectre();
+    repeintSpectre();
+    FinSE->setMinValue(DebutSE->value() + 30);
+    SpectreAction->setEnabled(spectro.BlancFait());
+    MajAffichage();
+}

@@ -1,0 +1,236 @@
+// The spectrum plot of the main window: the graph, the two scan-limit lines the operator drags
+// with the mouse, the filter lines, the readouts under the mouse, and the rule that decides at
+// the end of a scan whether the spectrum is worth saving and sending.
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/Specmain.h"
+#include "graph/Graphker.h"
+#include "instrument/Cfgspect.h"
+#include "platform/Canvas.h"
+#include "platform/PaintBox.h"
+#include "platform/SpinEdit.h"
+
+namespace {
+
+// The Enabled property of the edit itself: it says whether a scan or blank is running.
+bool actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+int arrondiLambda(double x) { return static_cast<int>(Arrondi(x)); }
+
+// Hands the paint box's mouse to the main window's handlers.
+class SourisSpectre : public QObject {
+public:
+    SourisSpectre(TSpectreMain* fenetre, QObject* parent) : QObject(parent), fenetre_(fenetre) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (event->type() == QEvent::MouseButtonPress)
+                fenetre_->PaintBoxMouseDown(p.x(), p.y());
+            else if (event->type() == QEvent::MouseMove)
+                fenetre_->PaintBoxMouseMove(p.x(), p.y());
+            else
+                fenetre_->PaintBoxMouseUp(p.x(), p.y());
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    TSpectreMain* fenetre_;
+};
+
+}  // namespace
+
+void TSpectreMain::brancheSpectre()
+{
+    PaintBox->OnPaint = [this](platform::PaintBox* s) { PaintBoxPaint(s); };
+    // The readouts follow the mouse without a button held.
+    PaintBox->setMouseTracking(true);
+    PaintBox->installEventFilter(new SourisSpectre(this, PaintBox));
+    connect(BlancAction, &QAction::triggered, this, [this] { BlancActionExecute(); });
+    connect(SpectreAction, &QAction::triggered, this, [this] { SpectreBtnClick(); });
+    connect(FileSaveAs, &QAction::triggered, this, [this] { FileSaveAsExecute(); });
+    connect(FileOpen, &QAction::triggered, this, [this] { FileOpenExecute(); });
+    PaintBox->invalidate();
+}
+
+void TSpectreMain::repeintSpectre() { PaintBox->redrawNow(); }
+
+void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
+{
+    platform::Canvas& c = Sender->canvas();
+    grapheSpectre->canvas = &c;
+    grapheSpectre->LimiteFenetre = {0, 0, Sender->width(), Sender->height()};
+    grapheSpectre->Draw();
+    traceBornes();
+    traceFiltres();
+    if (grapheSpectre->etatSpectre == esBlancEnCours) {
+        c.setFontColor(platform::clRed);
+        grapheSpectre->SetHauteurFonte(24);
+        const QString t = QStringLiteral("Blanc en cours");
+        c.textOut((Sender->width() - c.textWidth(t)) / 2, Sender->height() / 2, t);
+    }
+}
+
+void TSpectreMain::traceBornes()
+{
+    platform::Canvas& c = PaintBox->canvas();
+    platform::Canvas::Session session(c);
+    // Inverted pixels whatever the colour: a second draw at the same place erases the lines.
+    c.setPenMode(platform::PenMode::Not);
+    c.setPenColor(platform::clRed);
+    c.setPenStyle(platform::PenStyle::Solid);
+    c.setPenWidth(2);
+    std::int32_t y = 0;
+    grapheSpectre->WindowXY(spectro.DebutLambda, 0, debutPB, y);
+    grapheSpectre->WindowXY(spectro.FinLambda, 0, finPB, y);
+    const int bas = PaintBox->height();
+    c.moveTo(debutPB, 0);
+    c.lineTo(debutPB, bas);
+    c.moveTo(finPB, 0);
+    c.lineTo(finPB, bas);
+    c.setPenMode(platform::PenMode::Copy);
+    PaintBox->update();
+}
+
+void TSpectreMain::traceFiltres()
+{
+    platform::Canvas& c = PaintBox->canvas();
+    platform::Canvas::Session session(c);
+    c.setPenColor(platform::clBlue);
+    c.setPenMode(platform::PenMode::Copy);
+    c.setPenStyle(platform::PenStyle::Dot);
+    c.setPenWidth(1);
+    std::int32_t x1 = 0, x2 = 0, y = 0;
+    grapheSpectre->WindowXY(LambdaFiltres[spectro.Jenway][0], 0, x1, y);
+    grapheSpectre->WindowXY(LambdaFiltres[spectro.Jenway][1], 0, x2, y);
+    const int bas = PaintBox->height();
+    c.moveTo(x1, 0);
+    c.lineTo(x1, bas);
+    if (x2 < PaintBox->width()) {
+        c.moveTo(x2, 0);
+        c.lineTo(x2, bas);
+    }
+    c.setPenStyle(platform::PenStyle::Solid);
+}
+
+void TSpectreMain::PaintBoxMouseDown(int X, int)
+{
+    if (std::abs(X - debutPB) < 3)
+        // The start line stays where it is while a scan or blank runs.
+        curseur = actif(DebutSE) ? curDebut : curNormal;
+    else if (std::abs(X - finPB) < 3)
+        curseur = curFin;
+    else
+        curseur = curNormal;
+    if (curseur != curNormal)
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
+}
+
+void TSpectreMain::PaintBoxMouseMove(int X, int Y)
+{
+    double xr = 0, yr = 0;
+    grapheSpectre->MondeXY(X, Y, xr, yr);
+    int lambda = arrondiLambda(xr);
+    switch (curseur) {
+    case curDebut:
+        if (grapheSpectre->LimiteCourbe.left < X && X < finPB) {
+            traceBornes();
+            spectro.DebutLambda = lambda;
+            traceBornes();
+            majBornes();
+            setCursor(Qt::SizeHorCursor);
+        }
+        return;
+    case curFin:
+        if (debutPB < X && X < grapheSpectre->LimiteCourbe.right) {
+            traceBornes();
+            spectro.FinLambda = lambda;
+            traceBornes();
+            majBornes();
+            setCursor(Qt::SizeHorCursor);
+        }
+        return;
+    case curNormal:
+        break;
+    }
+    const TEtatSpectre etat = grapheSpectre->etatSpectre;
+    if (etat == esBlancEnCours || etat == esSpectreEnCours) return;
+    if (!dataOK) {
+        grapheSpectre->AfficheCroix(600, 0);
+    } else if (lambda < spectro.DebutLambda || lambda > spectro.FinLambda) {
+        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(yr)));
+        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+        grapheSpectre->AfficheCroix(lambda, 0);
+    } else {
+        // Inside the range the readout sticks to the curve: the next measured wavelength to the
+        // right, since with a step above 1 nm only every step-th slot holds a value.
+        const Vecteur& y = grapheSpectre->valeurY;
+        const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
+        lambda = std::max(lambda, 0);
+        while (lambda < fin && y[lambda] == PasDeMesure) ++lambda;
+        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(y[lambda])));
+        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+        grapheSpectre->AfficheCroix(lambda, y[lambda]);
+    }
+    PaintBox->update();
+    if ((std::abs(X - debutPB) < 3 && actif(DebutSE)) || std::abs(X - finPB) < 3)
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
+}
+
+void TSpectreMain::PaintBoxMouseUp(int X, int)
+{
+    traceBornes();
+    double xr = 0, yr = 0;
+    grapheSpectre->MondeXY(X, 0, xr, yr);
+    // A release too close to the other line keeps the limit the drag reached.
+    if (curseur == curDebut && X < finPB - 30) spectro.DebutLambda = arrondiLambda(xr);
+    if (curseur == curFin && X > debutPB + 30) spectro.FinLambda = arrondiLambda(xr);
+    if (spectro.DebutLambda < spectro.MiniLambda()) spectro.DebutLambda = spectro.MiniLambda();
+    if (spectro.FinLambda > spectro.MaxiLambda) spectro.FinLambda = spectro.MaxiLambda;
+    if (spectro.FinLambda < spectro.DebutLambda + 30) spectro.FinLambda = spectro.DebutLambda + 30;
+    curseur = curNormal;
+    unsetCursor();
+    traceBornes();
+    majBornes();
+    repeintSpectre();
+}
+
+void TSpectreMain::majBornes()
+{
+    // Each value goes through the edit's limits as the last update left them, and through
+    // BornesChange when the shown value changes.
+    DebutSE->setValue(spectro.DebutLambda);
+    FinSE->setValue(spectro.FinLambda);
+    FinSE->setMinValue(spectro.DebutLambda + 30);
+    DebutSE->setMaxValue(spectro.FinLambda - 30);
+    SpectreAction->setEnabled(grapheSpectre->etatSpectre == esAttente && spectro.BlancFait());
+}
+
+void TSpectreMain::valideSpectre()
+{
+    const int d = spectro.FinLambda - spectro.DebutLambda;
+    dataOK = d > 16;
+    SauvegardeAfaire = d > 16;
+    if (d > 16) grapheSpectre->mondeY->maxi = grapheSpectre->MaxiY();
+}

@@ -1,0 +1,95 @@
+// Every fault of the simulated instrument, through a detection, a long move, a short move and
+// single readings: no crash, no wait beyond the link's time-outs, a consistent state afterwards.
+
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "tests/app/LiaisonBanc.h"
+
+using liaisontest::Banc;
+using liaisontest::instrumentDe;
+
+namespace {
+
+struct Panne {
+    const char* quoi;
+    TJenway modele;
+    std::function<void(sim::Pannes&)> regle;
+    bool trouve;
+    bool debranche = false;
+};
+
+// The longest each procedure may wait, from the fixed timings: one-second deadlines (a little
+// over 1000 ms on 55 ms ticks), the 100 ms and 1000 ms steps, the pauses.
+constexpr std::int64_t UneSeconde = 1100;
+constexpr std::int64_t MaxDetection63 = 500 + 2 * 14 * 100;
+constexpr std::int64_t MaxDetection73 = UneSeconde;
+// To 600 nm from anywhere between 198 and 1000 nm: at most 20 one-second steps, plus one.
+constexpr std::int64_t MaxLoin = UneSeconde + 21 * 1000 + 2 * UneSeconde + 500;
+constexpr std::int64_t MaxProche = 2 * 1200 + 6 * 100 + 2 * UneSeconde + 250;
+
+}  // namespace
+
+TEST(Pannes, NoFaultCrashesTheLinkOrHoldsItBeyondItsTimeOuts)
+{
+    const Panne pannes[] = {
+        {"echo", j6300, [](sim::Pannes& p) { p.echo = true; }, false},
+        {"silent", j6300, [](sim::Pannes& p) { p.muet = true; }, false},
+        {"two characters", j6300, [](sim::Pannes& p) { p.deuxCaracteres = true; }, false},
+        {"wrong wavelength", j6300, [](sim::Pannes& p) { p.lambdaFausse = 3; }, true},
+        {"no OK", j6300, [](sim::Pannes& p) { p.sansOK = true; }, true},
+        {"OK with CR", j6300, [](sim::Pannes& p) { p.okAvecCR = true; }, true},
+        {"garbage", j6300, [](sim::Pannes& p) { p.parasites = 4; }, true},
+        {"replies cut in two", j6300, [](sim::Pannes& p) { p.coupureMs = 300; }, true},
+        {"unplugged", j6300, [](sim::Pannes& p) { p.debranchementApres = 2; }, true, true},
+        {"unplugged at once", j6300, [](sim::Pannes& p) { p.debranchementApres = 1; }, true, true},
+        {"7305 echo", j7305, [](sim::Pannes& p) { p.echo = true; }, true},
+        {"7305 silent", j7305, [](sim::Pannes& p) { p.muet = true; }, false},
+        {"7305 no OK", j7305, [](sim::Pannes& p) { p.sansOK = true; }, true},
+        {"7300 cut in two", j7300, [](sim::Pannes& p) { p.coupureMs = 300; }, true},
+        {"7300 unplugged", j7300, [](sim::Pannes& p) { p.debranchementApres = 2; }, true, true},
+    };
+    for (const Panne& p : pannes) {
+        SCOPED_TRACE(p.quoi);
+        Banc b(instrumentDe(p.modele, 1));
+        sim::Appareil& a = b.place(1, static_cast<sim::Modele>(p.modele));
+        p.regle(a.pannes());
+        TSpectreMain& m = b.m();
+
+        auto duree = [&b](const std::function<void()>& f) {
+            const std::int64_t debut = b.t();
+            f();
+            return b.t() - debut;
+        };
+        EXPECT_LE(duree([&] { m.InitAppareil(); }), p.modele <= genova ? MaxDetection63 : MaxDetection73);
+        if (!p.trouve) {
+            EXPECT_EQ(b.etat(), esTest);
+            EXPECT_FALSE(m.VoieSerie.isOpen());
+            EXPECT_EQ(LiaisonAcces::Hcommande(m), 0);
+            EXPECT_FALSE(m.ConnectBtn->isHidden());
+            continue;
+        }
+        ASSERT_EQ(b.etat(), esAttente);
+
+        EXPECT_LE(duree([&] { m.SetLambdaLoin(600); }), MaxLoin);
+        EXPECT_FALSE(LiaisonAcces::gotoEnCours(m));
+        double lu = 0;
+        EXPECT_LE(duree([&] { lu = m.getAbsorbance(); }), UneSeconde);
+        // A reply that is no number still ends the reading, without a value.
+        EXPECT_TRUE(b.etat() == esAttente || (b.etat() == esAbsorbance && lu == PasDeMesure));
+        EXPECT_LE(duree([&] { m.SetLambdaProche(602); }), MaxProche);
+        EXPECT_FALSE(LiaisonAcces::gotoEnCours(m));
+        EXPECT_FALSE(LiaisonAcces::LambdaEnCours(m));
+        EXPECT_LE(duree([&] { lu = m.getAbsorbance(); }), UneSeconde);
+        EXPECT_TRUE(b.etat() == esAttente || b.etat() == esAbsorbance);
+
+        EXPECT_EQ(m.VoieSerie.isOpen(), !p.debranche);
+        if (p.debranche) {
+            EXPECT_EQ(lu, PasDeMesure);
+            EXPECT_TRUE(m.statusText().startsWith(QStringLiteral("Erreur de la voie série : "))) << m.statusText().toStdString();
+        }
+        m.close();
+        EXPECT_FALSE(m.VoieSerie.isOpen());
+    }
+}
