@@ -80,10 +80,10 @@ public:
             // firing on the dead descriptor and the CPU never goes quiet. Not from inside
             // QSerialPort's own call, which still uses its buffers after signalling.
             if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError) return;
-            // Qt also reports a read error for a spurious wake-up of its read notifier (read()
-            // finds nothing: EAGAIN, or a stale errno), which happens on busy pseudo-terminals.
+            // Qt also reports a read or resource error for a spurious wake-up of its read notifier
+            // (read() finds nothing: EAGAIN, or a stale errno), which happens on busy pseudo-terminals.
             // Only a device that has hung up or failed is lost.
-            if (e == QSerialPort::ReadError && !hungUp()) {
+            if (e != QSerialPort::WriteError && !hungUp()) {
                 port_.clearError();
                 return;
             }
