@@ -1,6 +1,8 @@
 #include "Specmain.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -55,6 +57,9 @@ TSpectreMain::TSpectreMain(QWidget* parent) : QMainWindow(parent)
     brancheLiaison();
     resize(890, 477);
     FormCreate();
+    // The plot takes the keyboard at start: a spin edit holding it would swallow the plain-letter
+    // shortcuts B, S, L and C until the operator clicked elsewhere.
+    PaintBox->setFocus();
 }
 
 TSpectreMain::~TSpectreMain()
@@ -137,7 +142,9 @@ void TSpectreMain::creeComposants()
     auto lecture = [this, &couleursUsuelles, &usuelle](const char* nom) {
         auto* p = new QLabel(PanelBoutons);
         p->setObjectName(QString::fromLatin1(nom));
-        p->setFixedWidth(140);
+        // 140 px as designed, wider when the font would cut "Lambda=1000 nm".
+        p->setFixedWidth(std::max(140, QFontMetrics(police(QStringLiteral("Calibri"), 24, true))
+                                               .horizontalAdvance(QStringLiteral("Lambda=1000 nm")) + 12));
         p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         p->setAlignment(Qt::AlignCenter);
         p->setFont(police(QStringLiteral("Calibri"), 24, true));

@@ -27,8 +27,9 @@ la première ligne de la sortie ; ouvrir ce périphérique comme un port série.
   --model MODELE          j6300 (défaut), j6305, j6310, j6315, j6320, genova, j7300, j7305
   --sample NOM            échantillon de la cuve : violet (défaut), permanganate, riboflavine
   --concentration C       concentration de l'échantillon (1 : absorbance de l'ordre de 1 au pic)
-  --rate K                vitesse de la réaction du premier ordre, en 1/s (0 : stable) ;
-                          défaut : celle de l'échantillon (violet : 0.008)
+  --rate K                vitesse de la réaction du premier ordre, en 1/s (défaut 0 : stable,
+                          pour qu'un spectre de plusieurs minutes ne pâlisse pas ; pour une
+                          cinétique, par exemple 0.008 : le violet se décolore)
   --cuvette CONTENU       solvant ou echantillon : cuve fixe ; sans cette option la cuve suit
                           les invites du programme (solvant au zéro et au blanc, échantillon
                           ensuite)
@@ -170,7 +171,8 @@ int main(int argc, char** argv)
         optique.setEchantillon(nom);
     }
     optique.setConcentration(reel(args, "concentration", 1.0, 0, 1e3));
-    optique.setVitesseReaction(reel(args, "rate", optique.vitesseReaction(), 0, 1e3));
+    // A spectrum takes minutes at the instrument's pace: by default the sample stays as it is.
+    optique.setVitesseReaction(reel(args, "rate", 0.0, 0, 1e3));
     optique.setBruit(reel(args, "noise", optique.bruit(), 0, 1));
     if (args.valeurs.count("cuvette")) {
         const std::string& c = args.valeurs.at("cuvette");

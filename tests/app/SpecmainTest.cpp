@@ -378,3 +378,18 @@ TEST(Raccourcis, PlainLettersRunTheirActionExceptWhileTypingInASpinEdit)
         EXPECT_EQ(declenchee.count(), 1) << c.action->objectName().toStdString();
     }
 }
+
+TEST(Raccourcis, ThePlotHasTheKeyboardAtStartSoThePlainLettersWork)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    grapheSpectre->etatSpectre = esAttente;
+    m.MajAffichage();
+    m.show();
+    QApplication::setActiveWindow(&m);
+    ASSERT_EQ(QApplication::focusWidget(), m.PaintBox);
+    QSignalSpy declenchee(m.BlancAction, &QAction::triggered);
+    f.prompts.answer(platform::Answer::Cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    EXPECT_EQ(declenchee.count(), 1);
+}
