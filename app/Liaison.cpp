@@ -28,6 +28,7 @@
 #include "instrument/Cfgspect.h"
 #include "instrument/Choixspe.h"
 #include "platform/Clock.h"
+#include "platform/PaintBox.h"
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
@@ -122,6 +123,9 @@ void TSpectreMain::InitAppareil()
     const bool rechercheARefaire = etat() == esTest;
     ConnectBtn->setVisible(rechercheARefaire);
     connectMemo->setVisible(rechercheARefaire);
+    // A hidden button passes the keyboard to the next edit, which would swallow the plain-letter
+    // shortcuts: the plot takes it back.
+    if (!rechercheARefaire) PaintBox->setFocus();
     unsetCursor();
     VoieSerie.Logging = true;
     VoieSerie.Tracing = true;

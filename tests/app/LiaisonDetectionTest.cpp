@@ -2,6 +2,7 @@
 // when the main window closes, against simulated instruments on the virtual clock.
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/Choixspe.h"
+#include "platform/PaintBox.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 #include "tests/app/LiaisonBanc.h"
@@ -386,4 +388,16 @@ TEST(Detection, AConnectionClickDuringTheSearchStartsNoSecondSearch)
     EXPECT_EQ(muet.ouvertures(), 1);
     EXPECT_EQ(a.ouvertures(), 1);
     EXPECT_EQ(textes(lignes(muet.recus())), (Lignes{"A", "A"}));
+}
+
+TEST(Detection, OnceTheInstrumentIsFoundThePlotHasTheKeyboardForTheLetterShortcuts)
+{
+    Banc b(instrumentDe(j6300, 1));
+    b.place(1, sim::Modele::j6300);
+    b.m().show();
+    QApplication::setActiveWindow(&b.m());
+    b.m().ConnectBtn->setFocus();
+    b.m().ConnectBtn->click();
+    ASSERT_EQ(grapheSpectre->etatSpectre, esAttente);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(b.m().PaintBox));
 }
