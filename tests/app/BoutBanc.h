@@ -23,6 +23,7 @@
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
 #include "simulator/SimLink.h"
+#include "tests/app/Environnement.h"
 #include "tests/app/Fenetres.h"
 #include "tests/app/SpectreAcces.h"
 
@@ -123,15 +124,10 @@ private:
     Lien* ouvert_ = nullptr;
 };
 
-class Banc {
+class Banc : public EnvironnementDeTest {
 public:
     explicit Banc(const Tspectro& s)
     {
-        platform::Clock::setCurrent(&horloge);
-        ports.setSystemDevices({});
-        platform::PortMap::setCurrent(&ports);
-        dossierPrecedent_ = QDir::currentPath();
-        QDir::setCurrent(dossier.path());
         fenetres.emplace(s);
         operateur.emplace();
         m().show();
@@ -141,9 +137,6 @@ public:
     {
         operateur.reset();
         fenetres.reset();
-        QDir::setCurrent(dossierPrecedent_);
-        platform::PortMap::setCurrent(nullptr);
-        platform::Clock::setCurrent(nullptr);
     }
     Banc(const Banc&) = delete;
     Banc& operator=(const Banc&) = delete;
@@ -220,17 +213,11 @@ public:
     // The lines the instrument received, without their carriage return.
     std::vector<std::string> commandes() const { return appareil ? appareil->lignesRecues() : std::vector<std::string>{}; }
 
-    platform::VirtualClock horloge;
-    platform::PortMap ports;
     sim::FournisseurSim fournisseur;
     Repondeur repondeur;
-    QTemporaryDir dossier;
     std::optional<FenetresDeTest> fenetres;
     std::optional<Operateur> operateur;
     sim::Appareil* appareil = nullptr;
-
-private:
-    QString dossierPrecedent_;
 };
 
 }  // namespace bout

@@ -20,6 +20,7 @@
 #include "platform/PortMap.h"
 #include "platform/Serial.h"
 #include "simulator/SimLink.h"
+#include "tests/app/Environnement.h"
 #include "tests/app/Fenetres.h"
 
 // Reaches the main window's link fields, as the link procedures do.
@@ -156,15 +157,10 @@ inline Tspectro instrumentDe(TJenway modele, int port)
 }
 
 // See the top of the file. The trace and log files go to a folder of the test's own.
-class Banc {
+class Banc : public EnvironnementDeTest {
 public:
     explicit Banc(const Tspectro& instrument = instrumentDe(j6300, 1))
     {
-        platform::Clock::setCurrent(&horloge);
-        ports.setSystemDevices({});
-        platform::PortMap::setCurrent(&ports);
-        dossierPrecedent_ = QDir::currentPath();
-        QDir::setCurrent(dossier.path());
         fenetres.emplace(instrument);
         QObject::connect(m().StatusBar, &QStatusBar::messageChanged, m().StatusBar, [this](const QString& s) {
             if (!s.isEmpty()) statuts.push_back(s);
@@ -173,9 +169,6 @@ public:
     ~Banc()
     {
         fenetres.reset();
-        QDir::setCurrent(dossierPrecedent_);
-        platform::PortMap::setCurrent(nullptr);
-        platform::Clock::setCurrent(nullptr);
     }
     Banc(const Banc&) = delete;
     Banc& operator=(const Banc&) = delete;
@@ -205,16 +198,10 @@ public:
         return a;
     }
 
-    platform::VirtualClock horloge;
-    platform::PortMap ports;
     sim::FournisseurSim fournisseur;
     FournisseurScript scripts;
-    QTemporaryDir dossier;
     std::optional<FenetresDeTest> fenetres;
     std::vector<QString> statuts;
-
-private:
-    QString dossierPrecedent_;
 };
 
 }  // namespace liaisontest
