@@ -170,15 +170,11 @@ void TSpectreMain::TestePort63xx(int N)
             VoieSerie.close();
             break;
         default:
-            SupprimeTriggers();
-            StatusBar->showMessage(QStringLiteral("Spectro non trouvé sur COM") + numero(N));
-            VoieSerie.close();
+            abandonnePort(N);
             break;
         }
     } catch (const platform::SerialError&) {
-        SupprimeTriggers();
-        StatusBar->showMessage(QStringLiteral("Spectro non trouvé sur COM") + numero(N));
-        VoieSerie.close();
+        abandonnePort(N);
     }
 }
 
@@ -208,9 +204,7 @@ void TSpectreMain::TestePort73xx(int N)
             // Back to the search's own state, or the search would end at the first silent port
             // instead of going on to the next one.
             changeEtat(esInit);
-            SupprimeTriggers();
-            StatusBar->showMessage(QStringLiteral("Spectro non trouvé sur COM") + numero(N));
-            VoieSerie.close();
+            abandonnePort(N);
         } else {
             spectro.ComNumberS = static_cast<std::uint16_t>(N);
             StatusBar->showMessage(QStringLiteral("Jenway73xx ") + QString::fromLatin1(spectro.modelNumber.c_str()) +
@@ -218,10 +212,17 @@ void TSpectreMain::TestePort73xx(int N)
         }
     } catch (const platform::SerialError&) {
         if (etat() == esConnect) changeEtat(esInit);
-        SupprimeTriggers();
-        StatusBar->showMessage(QStringLiteral("Spectro non trouvé sur COM") + numero(N));
-        VoieSerie.close();
+        abandonnePort(N);
     }
+}
+
+// A port without an instrument (silent, or failing) is left as the search found it: closed, with
+// no trigger.
+void TSpectreMain::abandonnePort(int N)
+{
+    SupprimeTriggers();
+    StatusBar->showMessage(QStringLiteral("Spectro non trouvé sur COM") + numero(N));
+    VoieSerie.close();
 }
 
 void TSpectreMain::SupprimeTriggers()

@@ -183,6 +183,7 @@ private:
     void brancheLiaison();
     void TestePort63xx(int N);
     void TestePort73xx(int N);
+    void abandonnePort(int N);
     // Writes to the port. A failure is shown in the status line (and kept in the port's log)
     // instead of being thrown: the waits then run out as with a silent instrument.
     void envoie(const std::string& texte);
