@@ -25,18 +25,13 @@
 #include "kinetics/Cinet.h"
 #include "platform/Hint.h"
 #include "platform/PaintBox.h"
+#include "platform/Police.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
 namespace {
 
-QFont police(const QString& face, int pixels, bool gras = false)
-{
-    QFont f(face);
-    f.setPixelSize(pixels);
-    f.setBold(gras);
-    return f;
-}
+using platform::police;
 
 QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 

@@ -1,13 +1,13 @@
 #include "ModeBeer.h"
 
+#include "platform/Police.h"
+
 TModeBeerDlg::TModeBeerDlg(QWidget* parent) : QDialog(parent)
 {
     ModeBeerDlg = this;
     setObjectName(QStringLiteral("ModeBeerDlg"));
     setWindowTitle(QStringLiteral("Utilisation de la loi de Beer-Lambert"));
-    QFont f(QStringLiteral("Calibri"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(platform::police(QStringLiteral("Calibri"), 13));
 }
 
 TModeBeerDlg::~TModeBeerDlg()

@@ -5,15 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/Police.h"
 #include "platform/RadioGroup.h"
 
 namespace {
-QFont police(const QString& face, int pixels)
-{
-    QFont f(face);
-    f.setPixelSize(pixels);
-    return f;
-}
+using platform::police;
 
 QLineEdit* boite(QWidget* parent, const char* name, int x, int y, int w, int h, bool faceMesurion)
 {

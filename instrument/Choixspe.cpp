@@ -7,6 +7,7 @@
 
 #include "instrument/Cfgspect.h"
 #include "platform/PortMap.h"
+#include "platform/Police.h"
 #include "platform/RadioGroup.h"
 
 TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
@@ -14,9 +15,7 @@ TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
     ChoixSpectroDlg = this;
     setObjectName(QStringLiteral("ChoixSpectroDlg"));
     setWindowTitle(QStringLiteral("Spectrophotomètre"));
-    QFont f(QStringLiteral("Calibri"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(platform::police(QStringLiteral("Calibri"), 13));
 
     Comports = new platform::RadioGroup(QStringLiteral("Voie série : "), this);
     Comports->setObjectName(QStringLiteral("Comports"));

@@ -1,13 +1,13 @@
 #include "Cinet.h"
 
+#include "platform/Police.h"
+
 TCinetiqueForm::TCinetiqueForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     CinetiqueForm = this;
     setObjectName(QStringLiteral("CinetiqueForm"));
     setWindowTitle(QStringLiteral("Cinétique avec Jenway 6300"));
-    QFont f(QStringLiteral("Calibri"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(platform::police(QStringLiteral("Calibri"), 13));
     resize(786, 411);
 }
 
