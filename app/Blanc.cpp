@@ -17,12 +17,6 @@
 #include "platform/Prompts.h"
 #include "platform/SpinEdit.h"
 
-namespace {
-
-QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
-
 void TSpectreMain::BlancActionExecute()
 {
     if (!platform::Prompts::current().confirmOkCancel(QStringLiteral("Mettre la cuve avec le solvant puis \"OK\"")))
@@ -130,8 +124,8 @@ void TSpectreMain::RecoitPointBlanc()
     }
     const int lambda = spectro.LambdaCourante;
     spectro.AbsBlanc[lambda] = spectro.AbsCourante;
-    PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
-    PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(spectro.AbsCourante)));
+    montreLambda(lambda);
+    montreAbs(spectro.AbsCourante);
     if (lambda < spectro.FinLambda) {
         SetLambdaProche(std::min(lambda + spectro.pasLambda, spectro.FinLambda));
         demandeAbsLambda();
@@ -155,8 +149,8 @@ void TSpectreMain::RecoitPointBlanc73()
     chaineLue.clear();
     if (spectro.LambdaCourante <= spectro.FinLambda) return;
     platform::Prompts::current().beep();
-    PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(spectro.LambdaCourante) + QStringLiteral(" nm"));
-    PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(spectro.AbsCourante)));
+    montreLambda(spectro.LambdaCourante);
+    montreAbs(spectro.AbsCourante);
     CompleteBlanc();
     grapheSpectre->etatSpectre = esAttente;
     MajAffichage();

@@ -281,7 +281,7 @@ void TSpectreMain::VoieSerieTriggerData(platform::PortSerie*, int TriggerHandle)
             SatureBtn->setVisible(spectro.sature);
         }
         if (spectro.LambdaCourante != 0) {
-            PanelLambda->setText(QStringLiteral("Lambda=") + numero(spectro.LambdaCourante) + QStringLiteral(" nm"));
+            montreLambda(spectro.LambdaCourante);
             PanelAbs->clear();
         }
         LambdaEnCours = false;

@@ -321,6 +321,13 @@ void TSpectreMain::ShowHint(const QString& hint) { StatusBar->showMessage(hint);
 
 QString TSpectreMain::statusText() const { return StatusBar->currentMessage(); }
 
+void TSpectreMain::montreLambda(int lambda)
+{
+    PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+}
+
+void TSpectreMain::montreAbs(double valeur) { PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(valeur))); }
+
 void TSpectreMain::MajAffichage()
 {
     const TEtatSpectre etat = grapheSpectre->etatSpectre;

@@ -45,6 +45,9 @@ public:
     // Writes the hint the application shows (the long part) into the status line.
     void ShowHint(const QString& hint);
     void MajAffichage();
+    // The readouts: "Lambda=" λ " nm", and "A=" with the absorbance's text.
+    void montreLambda(int lambda);
+    void montreAbs(double valeur);
 
     void CinetActionExecute();
     void BeerActionExecute();

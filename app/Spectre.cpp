@@ -15,12 +15,6 @@
 #include "platform/Prompts.h"
 #include "platform/SpinEdit.h"
 
-namespace {
-
-QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
-
 void TSpectreMain::SpectreBtnClick()
 {
     platform::Prompts& p = platform::Prompts::current();
@@ -94,8 +88,8 @@ void TSpectreMain::StockePointSpectre()
     const int lambda = spectro.LambdaCourante;
     Vecteur& y = grapheSpectre->valeurY;
     auto affiche = [&] {
-        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(y[lambda])));
-        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+        montreAbs(y[lambda]);
+        montreLambda(lambda);
     };
     if (lambda < spectro.FinLambda) {
         y[lambda] = spectro.AbsCourante - spectro.AbsBlanc[lambda];
@@ -125,8 +119,8 @@ void TSpectreMain::RecoitPointSpectre73()
     SatureBtn->setVisible(spectro.sature);
     if (dansLeVecteur) {
         grapheSpectre->valeurY[lambda] = spectro.AbsCourante;
-        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(spectro.AbsCourante)));
-        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+        montreAbs(spectro.AbsCourante);
+        montreLambda(lambda);
     }
     spectro.LambdaCourante = lambda + spectro.pasLambda;
     // The scan sends its currents one after the other, with no request in between: each line

@@ -21,8 +21,6 @@ namespace {
 // The Enabled property of the edit itself: it says whether a scan or blank is running.
 bool actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
-QString texte(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 int arrondiLambda(double x) { return static_cast<int>(Arrondi(x)); }
 
 // Hands the paint box's mouse to the main window's handlers.
@@ -177,8 +175,8 @@ void TSpectreMain::PaintBoxMouseMove(int X, int Y)
     if (!dataOK) {
         grapheSpectre->AfficheCroix(600, 0);
     } else if (lambda < spectro.DebutLambda || lambda > spectro.FinLambda) {
-        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(yr)));
-        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+        montreAbs(yr);
+        montreLambda(lambda);
         grapheSpectre->AfficheCroix(lambda, 0);
     } else {
         // Inside the range the readout sticks to the curve: the next measured wavelength to the
@@ -187,8 +185,8 @@ void TSpectreMain::PaintBoxMouseMove(int X, int Y)
         const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
         lambda = std::max(lambda, 0);
         while (lambda < fin && y[lambda] == PasDeMesure) ++lambda;
-        PanelAbs->setText(QStringLiteral("A=") + texte(spectro.StrAbs(y[lambda])));
-        PanelLambda->setText(QStringLiteral("Lambda=") + QString::number(lambda) + QStringLiteral(" nm"));
+        montreAbs(y[lambda]);
+        montreLambda(lambda);
         grapheSpectre->AfficheCroix(lambda, y[lambda]);
     }
     PaintBox->update();
