@@ -15,40 +15,12 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/Prompts.h"
+#include "util/Texte.h"
 
 namespace {
 
-// Windows-1252 for the characters it has, "?" for the others.
-std::string versAnsi(const QString& s)
-{
-    static const char16_t haut[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    std::string out;
-    out.reserve(static_cast<std::size_t>(s.size()));
-    for (QChar q : s) {
-        const char16_t c = q.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        const auto* p = std::find(std::begin(haut), std::end(haut), c);
-        out.push_back(c != 0 && p != std::end(haut) ? static_cast<char>(0x80 + (p - std::begin(haut))) : '?');
-    }
-    return out;
-}
-
 // "Spectre  " and the moment of saving: the short date, a space, the long time.
-std::string premiereLigne()
-{
-    const platform::LocaleSettings& l = platform::Locale::current();
-    const double jour = platform::Clock::current().timeOfDay();
-    const int ms = std::clamp(static_cast<int>(std::lround(jour * 86400000.0)), 0, 86399999);
-    const QString date = QDate::currentDate().toString(QString::fromStdString(l.shortDateFormat));
-    const QString heure = QTime::fromMSecsSinceStartOfDay(ms).toString(QString::fromStdString(l.longTimeFormat));
-    return "Spectre  " + versAnsi(date + QLatin1Char(' ') + heure);
-}
+std::string premiereLigne() { return "Spectre  " + versCp1252(texteDateHeure(maintenant())); }
 
 std::string sansEspaces(const std::string& s)
 {

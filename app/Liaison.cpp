@@ -452,6 +452,8 @@ double TSpectreMain::getAbsorbance()
     return etat() == esAttente ? spectro.AbsCourante : PasDeMesure;
 }
 
+bool TSpectreMain::LiaisonOuverte() const { return VoieSerie.isOpen(); }
+
 // ---- Stop
 
 void TSpectreMain::StopActionExecute()

@@ -40,6 +40,7 @@ public:
     void SetZeroProc() override;
     double getAbsorbance() override;
     void SetMode(Tmode Acq) override;
+    bool LiaisonOuverte() const override;
 
     void FormActivate();
     // Writes the hint the application shows (the long part) into the status line.

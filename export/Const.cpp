@@ -70,6 +70,22 @@ TConstanteDlg::TConstanteDlg(QWidget* parent) : QDialog(parent)
     OKBtn->setFocus();
 }
 
+void TConstanteDlg::FormActivate() {}
+
+void TConstanteDlg::OKBtnClick() {}
+
+ValeursConstante TConstanteDlg::valeurs() const
+{
+    ValeursConstante v;
+    v.avecConstante = avecConstante;
+    v.symbole = NomConstEdit->text();
+    v.unite = UniteConstEdit->text();
+    v.signification = SignifConstEdit->text();
+    v.valeur = ValeurConstEdit->text();
+    v.commentaire = CommEdit->text();
+    return v;
+}
+
 TConstanteDlg::~TConstanteDlg()
 {
     if (ConstanteDlg == this) ConstanteDlg = nullptr;

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "export/Textes.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +24,13 @@ class TConstanteDlg : public QDialog {
 public:
     explicit TConstanteDlg(QWidget* parent = nullptr);
     ~TConstanteDlg() override;
+
+    // Each time the dialog is shown: the entries of the send choice by mode and AddColPermis.
+    void FormActivate();
+    // OK: the mode from the selected entry, the parameter value read with the locale's separator.
+    void OKBtnClick();
+    // The boxes as they stand, with avecConstante: what the texts and files read.
+    ValeursConstante valeurs() const;
 
     TmodeMesurion modeMesurion = rFichier;
     bool AddColPermis = false;

@@ -20,6 +20,9 @@ public:
     virtual double getAbsorbance() = 0;
     // Enables only the main window's actions that may run during acquisition Acq.
     virtual void SetMode(Tmode Acq) = 0;
+    // False once the link to the instrument is lost (the device went away) until the operator
+    // connects again: a run in progress stops and keeps what it measured.
+    virtual bool LiaisonOuverte() const = 0;
 };
 
 // The main window while it exists, nullptr otherwise.

@@ -8,4 +8,6 @@ target_sources(lumetra_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Paths.cpp ${CMAKE_CURRENT_LIST_DIR}/Paths.h
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp ${CMAKE_CURRENT_LIST_DIR}/Desktop.h
   ${CMAKE_CURRENT_LIST_DIR}/Police.h
+  ${CMAKE_CURRENT_LIST_DIR}/Accessible.h
+  ${CMAKE_CURRENT_LIST_DIR}/Minuterie.cpp ${CMAKE_CURRENT_LIST_DIR}/Minuterie.h
 )

@@ -1,0 +1,70 @@
+#include "Minuterie.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "Clock.h"
+
+namespace platform {
+
+Minuterie::Minuterie(QObject* parent) : QObject(parent)
+{
+    reel_.setTimerType(Qt::PreciseTimer);
+    connect(&reel_, &QTimer::timeout, this, [this] { declenche(generation_); });
+}
+
+Minuterie::~Minuterie() { desarme(); }
+
+void Minuterie::setInterval(int ms)
+{
+    interval_ = ms < 0 ? 0 : ms;
+    if (enabled_) arme();
+}
+
+void Minuterie::setEnabled(bool on)
+{
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on)
+        arme();
+    else
+        desarme();
+}
+
+void Minuterie::desarme()
+{
+    ++generation_;
+    reel_.stop();
+}
+
+void Minuterie::arme()
+{
+    desarme();
+    if (auto* v = dynamic_cast<VirtualClock*>(&Clock::current())) {
+        planifie(v, generation_, v->elapsedMs() + interval_);
+        return;
+    }
+    double echelle = 1.0;
+    if (auto* r = dynamic_cast<RealClock*>(&Clock::current())) echelle = r->timeScale();
+    reel_.start(static_cast<int>(interval_ * echelle));
+}
+
+void Minuterie::planifie(VirtualClock* v, std::uint64_t generation, std::int64_t aMs)
+{
+    QPointer<Minuterie> moi(this);
+    v->schedule(aMs, [v, moi, generation, aMs] {
+        if (!moi || moi->generation_ != generation) return;
+        QMetaObject::invokeMethod(
+            moi.data(), [moi, generation] { if (moi) moi->declenche(generation); }, Qt::QueuedConnection);
+        // Periodic: the next event counts from this one's due time.
+        moi->planifie(v, generation, aMs + std::max(moi->interval_, 1));
+    });
+}
+
+void Minuterie::declenche(std::uint64_t generation)
+{
+    if (!enabled_ || generation != generation_) return;
+    if (OnTimer) OnTimer();
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// A window timer on the program's clock. Its event runs from the event loop, as a window
+// timer's does, never inside a sleep: on the real clock a QTimer (its period shortened by the
+// time scale), on the virtual clock of the tests an action scheduled on that clock that posts
+// the event, so the test's event loop runs it at the time it is due.
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+class VirtualClock;
+
+class Minuterie : public QObject {
+    Q_OBJECT
+public:
+    explicit Minuterie(QObject* parent = nullptr);
+    ~Minuterie() override;
+
+    // Period in milliseconds of program time; a running timer starts counting again.
+    void setInterval(int ms);
+    int interval() const { return interval_; }
+    void setEnabled(bool on);
+    bool enabled() const { return enabled_; }
+
+    std::function<void()> OnTimer;
+
+private:
+    void arme();
+    void desarme();
+    void planifie(VirtualClock* v, std::uint64_t generation, std::int64_t aMs);
+    void declenche(std::uint64_t generation);
+
+    int interval_ = 1000;
+    bool enabled_ = false;
+    // Every arming has its own number: an event of an earlier arming is dropped.
+    std::uint64_t generation_ = 0;
+    QTimer reel_;
+};
+
+}  // namespace platform
