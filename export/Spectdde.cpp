@@ -1,5 +1,15 @@
 #include "Spectdde.h"
 
+#include <QFileInfo>
+
+#include "export/Lien.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+
+namespace {
+const QString Sujet = QStringLiteral("ServeurDDE");
+}  // namespace
+
 QString CommandeOrdre(Tenvoi ordre)
 {
     switch (ordre) {
@@ -22,6 +32,27 @@ TFormDDE::~TFormDDE()
     if (FormDDE == this) FormDDE = nullptr;
 }
 
-bool TFormDDE::Execute(Tenvoi) { return false; }
+bool TFormDDE::Execute(Tenvoi Ordre)
+{
+    // The service is the program's file name, without folder or extension, in capitals.
+    const QString service = QFileInfo(ServiceApplication).completeBaseName().toUpper();
+    LienMesurion& lien = LienMesurion::current();
+    if (!lien.enCours() && lien.lance(ServiceApplication)) platform::Clock::current().sleep(2000);
+
+    bool ouvert = lien.ouvre(service, Sujet, ServiceApplication);
+    if (!ouvert) {
+        platform::Clock::current().sleep(1000);
+        ouvert = lien.ouvre(service, Sujet, ServiceApplication);
+    }
+    if (!ouvert) {
+        platform::Prompts::current().information(QStringLiteral("Impossible de lancer ") + service);
+        return false;
+    }
+    // The order is queued by Mesurion, not awaited; the link never stays open between orders.
+    const bool accepte = lien.execute(CommandeOrdre(Ordre));
+    if (!accepte) platform::Prompts::current().information(QStringLiteral("Transfert non exécuté"));
+    lien.ferme();
+    return accepte;
+}
 
 bool TFormDDE::ExecuteMacro(const QString&) { return false; }
