@@ -23,13 +23,17 @@ Etalonnage CalculeEtalonnage(const Vecteur& c, const Vecteur& A, int NbrePoints)
     if (e.n == 0) return e;
     e.pente = SA / SC;
     if (e.n < 2) return e;
-    double S2 = 0;
+    double S2 = 0, maxA = 0;
     for (int i = 0; i < N; ++i) {
         if (!EtalonRetenu(c[i], A[i])) continue;
         const double r = A[i] - e.pente * c[i];
         S2 += r * r;
+        maxA = std::max(maxA, A[i]);
     }
     e.ecartType = std::sqrt(S2 / (e.n - 1));
+    // Standards exactly on the line leave residuals of the order of the rounding of doubles,
+    // which are no spread at all.
+    if (e.ecartType < 1e-12 * maxA) e.ecartType = 0;
     e.incertitude = e.ecartType * std::sqrt(static_cast<double>(e.n)) / SC;
     return e;
 }

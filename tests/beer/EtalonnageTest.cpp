@@ -81,6 +81,8 @@ TEST(Etalonnage, QualityLineGivesTheSlopeWithItsUncertaintyAndTheSpreadOfTheStan
          "pente = 2,017 ± 0,01735 ; s = 0,006009", "pente = 2.017 ± 0.01735 ; s = 0.006009"},
         {"four that count and the zero standard", {{0, 0.002}, {0.1, 0.21}, {0.2, 0.39}, {0.3, 0.62}, {0.4, 0.78}},
          0.0365148, 0.0182574, "pente = 2 ± 0,03651 ; s = 0,01826", "pente = 2 ± 0.03651 ; s = 0.01826"},
+        {"on the line, whatever the rounding of doubles", {{0.1, 0.104}, {0.2, 0.208}, {0.3, 0.312}}, 0, 0,
+         "pente = 1,04 ± 0 ; s = 0", "pente = 1.04 ± 0 ; s = 0"},
         {"two that count are not enough", {{0, 0.002}, {0.1, 0.2}, {0.2, 0.41}}, 0.0222222, 0.0047140, "", ""},
     };
     for (const Cas& c : cas) {
