@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -111,6 +112,18 @@ void videLigne(QTableWidget* g, int ligne)
 }
 
 bool montre(const QWidget* w) { return !w->isHidden(); }
+
+// A dialog that belongs to another window, shown over this one: the window manager keeps a
+// dialog with the window it belongs to, and would otherwise bring that window to the front.
+int execSur(QDialog* d, QWidget* fenetre)
+{
+    QWidget* proprietaire = d->parentWidget();
+    const Qt::WindowFlags drapeaux = d->windowFlags();
+    if (proprietaire != fenetre) d->setParent(fenetre, drapeaux);
+    const int r = d->exec();
+    if (proprietaire != fenetre) d->setParent(proprietaire, drapeaux);
+    return r;
+}
 
 }  // namespace
 
@@ -440,7 +453,7 @@ void TBeerForm::AcquisitionItemClick()
     const TModeAcquisition avant = ModeAcq;
     if (ModeBeerDlg) {
         Modal m(*this);
-        ModeBeerDlg->exec();
+        execSur(ModeBeerDlg, this);
     }
     if (ModeAcq != avant) {
         Graphe->NbrePoints = 0;
@@ -861,7 +874,7 @@ void TBeerForm::SaveBtnClick()
         bool confirme = false;
         if (ConstanteDlg) {
             Modal m(*this);
-            confirme = ConstanteDlg->exec() == QDialog::Accepted;
+            confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
         }
         if (!confirme) return;
         DejaSauve = true;

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -142,7 +141,8 @@ TModeBeerDlg::TModeBeerDlg(QWidget* parent) : QDialog(parent)
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
     tout->addLayout(boutons);
-    setFixedSize(sizeHint().expandedTo(QSize(470, 250)));
+    // Wide enough for the caption in the title bar.
+    setFixedSize(sizeHint().expandedTo(QSize(620, 250)));
 }
 
 TModeBeerDlg::~TModeBeerDlg()
@@ -152,8 +152,8 @@ TModeBeerDlg::~TModeBeerDlg()
 
 void TModeBeerDlg::showEvent(QShowEvent* event)
 {
+    // Placed by the platform over the window that opened it, itself centred on the screen.
     QDialog::showEvent(event);
-    if (QScreen* ecran = screen()) move(ecran->availableGeometry().center() - rect().center());
     FormActivate();
     OKBtn->setFocus();
 }
