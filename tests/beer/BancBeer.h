@@ -176,7 +176,8 @@ private:
         PiloteSpectro = &pilote;
         SpectreMain->show();
         BeerForm->show();
-        QCoreApplication::processEvents();
+        // The layout settles over a few turns of the event loop; the plot is drawn at its size.
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         BeerForm->FormActivate();
     }
 };

@@ -3,7 +3,10 @@
 // and the unknown samples on the grids and the plot, undo and reset, the clean-up of negative
 // absorbances at the paint, the mode dialog, the wavelength and zero controls.
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -12,6 +15,7 @@
 
 #include "export/Const.h"
 #include "platform/Locale.h"
+#include "platform/Printer.h"
 #include "platform/SpinEdit.h"
 #include "tests/beer/BancBeer.h"
 
@@ -127,6 +131,10 @@ TEST(FenetreBeer, TheSpaceBarRecordsAPointInTheIncrementModeWhereverTheFocusIs)
     EXPECT_TRUE(montre(b.f().SaveBtn));
     EXPECT_TRUE(montre(b.f().UndoBtn));
     EXPECT_DOUBLE_EQ(b.X().maxi, 32);
+    // Coming back to the window sets the axis up again without leaving points past its end.
+    b.f().FormActivate();
+    EXPECT_DOUBLE_EQ(b.X().maxi, 32);
+    EXPECT_EQ(b.N(), 3);
 
     // No answer from the instrument: nothing recorded.
     b.espace();
@@ -640,4 +648,29 @@ TEST(FenetreBeer, OnlyTheFirstColumnOfThePointRowsCanBeSelected)
     EXPECT_EQ(g->currentRow(), 3);
     g->setCurrentCell(0, 0);
     EXPECT_EQ(g->currentRow(), 2);
+}
+
+TEST(FenetreBeer, PrintingPutsThePlotOnPaperAndTheNextPointStillLandsOnTheScreensPlot)
+{
+    BancBeer b;
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("beer.pdf"));
+    platform::Printer::setOutputFile(pdf);
+    b.pilote.lectures = {0.2, 0.4, 0.6, 0.5};
+    b.espace();
+    b.espace();
+    b.espace();
+    // Where the fourth point goes on the screen's plot.
+    const QPoint ecran = b.pixel(3, 0.5);
+
+    b.prompts().answer(Answer::Cancel);
+    b.f().PrintBtn0->click();
+    EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Impression ?")});
+    EXPECT_FALSE(QFile::exists(pdf));
+    b.f().PrintBtn0->click();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    platform::Printer::setOutputFile(QString());
+
+    b.espace();
+    EXPECT_EQ(b.couleur(ecran), platform::clBlack);
 }
