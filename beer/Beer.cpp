@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -298,7 +299,7 @@ void TBeerForm::creeComposants()
 
 void TBeerForm::FormCreate()
 {
-    nomFichierIni = platform::configFile().toStdString();
+    nomFichierIni = QFile::encodeName(platform::configFile()).toStdString();
     DejaSauve = true;
     ModeAcq = maIncrement;
 
