@@ -578,6 +578,7 @@ TEST(Cinetique, AnItemOfTheSaveMenuSavesAtOnceAndBecomesTheTargetOfTheButton)
     EXPECT_TRUE(QFile::exists(deux));
 
     // To Mesurion: the constant dialog first; a new file, then a new page.
+    b.constantes->NewPageCB->setItemIndex(0);
     repondConstantes(b, true);
     f.MesurionM->trigger();
     repondConstantes(b, true);
