@@ -455,9 +455,13 @@ void TCinetiqueForm::InitAttente()
 
 void TCinetiqueForm::TimerTimer()
 {
-    // A step that falls while this window's move, zero or previous reading still holds the
-    // instrument is skipped, as a reading that brought nothing.
-    if (reglage_ > 0 || lecture_ || EtatAcq != eaEnCours) return;
+    if (EtatAcq != eaEnCours) return;
+    // A step that falls while this window's zero or previous reading still holds the
+    // instrument waits for it, and follows it at once.
+    if (reglage_ > 0 || lecture_) {
+        lectureEnAttente_ = true;
+        return;
+    }
     const std::uint64_t run = numeroRun_;
     LectureS->show();
     LectureS->repaint();
@@ -474,13 +478,19 @@ void TCinetiqueForm::TimerTimer()
         else if (PiloteSpectro && !PiloteSpectro->LiaisonOuverte())
             finSansLiaison();
     }
+    reprend();
+}
+
+void TCinetiqueForm::reprend()
+{
     if (reglage_ > 0 || lecture_) return;
     if (zeroDemande_) {
         zeroDemande_ = false;
         ZeroBtnBisClick();
+        return;
     }
-    if (premiereLecture_ && EtatAcq == eaEnCours) {
-        premiereLecture_ = false;
+    if (lectureEnAttente_) {
+        lectureEnAttente_ = false;
         TimerTimer();
     }
 }
@@ -557,12 +567,8 @@ void TCinetiqueForm::StartBtnClick()
     Graphe->NbrePoints = 0;
     ++numeroRun_;
     SetEtat(eaEnCours);
-    // Started while the reading of the run just stopped is still on its way: the first reading
-    // of the new one follows it at once.
-    if (lecture_)
-        premiereLecture_ = true;
-    else
-        TimerTimer();
+    lectureEnAttente_ = false;
+    TimerTimer();
 }
 
 void TCinetiqueForm::StopBtnClick()
@@ -599,6 +605,7 @@ void TCinetiqueForm::ZeroBtnBisClick()
     operation([] {
         if (PiloteSpectro) PiloteSpectro->SetZeroProc();
     });
+    reprend();
 }
 
 void TCinetiqueForm::LambdaSEChange()

@@ -147,6 +147,8 @@ private:
     void appliquePrompts();
     // The link went away during a run: what was measured is kept.
     void finSansLiaison();
+    // Once the instrument is free: the zero and the reading asked for meanwhile.
+    void reprend();
 
     // A move or zero of this window is under way.
     int reglage_ = 0;
@@ -162,8 +164,8 @@ private:
     bool retourDialogue_ = false;
     // Zéro/Blanc pressed during a reading of the run: the zero runs once the reading is over.
     bool zeroDemande_ = false;
-    // Start pressed during a reading: the new run's first reading waits for it.
-    bool premiereLecture_ = false;
+    // A sampling step fell during a reading or a zero: it follows as soon as they are over.
+    bool lectureEnAttente_ = false;
     bool centree_ = false;
 };
 

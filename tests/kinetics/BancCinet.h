@@ -1,8 +1,8 @@
 #pragma once
 // The kinetics window alone on the virtual clock, over an instrument the test plays: moves,
-// zeros and readings take the time the test gives them and return what it says; the test may
-// act in the middle of a reading, as the operator can while the main window waits for the
-// instrument. The constant dialog and the link form exist for the saves; the prompts are
+// zeros and readings take the time the test gives them and return what it says. As the main
+// window's waits do, they let the window's events run meanwhile (the timer among them), and the
+// test may act in the middle of one, as the operator can. The constant dialog and the link form exist for the saves; the prompts are
 // scripted; the configuration file is the test's own.
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,20 +46,20 @@ public:
     void SetLambdaLoin(int lambda) override
     {
         journal.push_back("lambda " + std::to_string(lambda));
-        horloge_.sleep(dureeDeplacementMs);
+        attend(dureeDeplacementMs);
         if (pendantDeplacement) pendantDeplacement();
     }
     void SetZeroProc() override
     {
         journal.push_back("zero");
-        horloge_.sleep(dureeZeroMs);
+        attend(dureeZeroMs);
         if (pendantZero) pendantZero();
     }
     // Reading number n (from 1) returns lecture(n), 0.1 without one.
     double getAbsorbance() override
     {
         ++lectures;
-        horloge_.sleep(dureeLectureMs);
+        attend(dureeLectureMs);
         if (pendantLecture) pendantLecture(lectures);
         return lecture ? lecture(lectures) : 0.1;
     }
@@ -79,6 +80,13 @@ public:
     std::vector<Tmode> modes;
 
 private:
+    void attend(int ms)
+    {
+        for (int reste = ms; reste > 0; reste -= 100) {
+            QCoreApplication::processEvents();
+            horloge_.sleep(std::min(reste, 100));
+        }
+    }
     platform::VirtualClock& horloge_;
 };
 

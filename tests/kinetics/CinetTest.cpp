@@ -405,6 +405,26 @@ TEST(Cinetique, AReadingThatReturnsAfterItsRunEndedIsNotStored)
     }
 }
 
+TEST(Cinetique, AZeroDuringARunFollowsTheReadingAndTheStepItHeldBackFollowsTheZero)
+{
+    Banc b;
+    b.pilote.dureeZeroMs = 3000;  // longer than the interval: a step falls during it
+    b.pilote.pendantLecture = [&](int n) {
+        if (n == 3) b.f().ZeroBtnBis->click();
+    };
+    b.lance(3);
+    EXPECT_EQ(b.pilote.journal, (std::vector<std::string>{"lambda 600", "zero", "zero"}));
+    b.tourne(4000);
+    // The step due at 6 s fell during the zero (4.2 to 7.2 s): its reading follows the zero, and
+    // the next ones keep to the interval.
+    const Tgraphe& g = b.g();
+    ASSERT_EQ(g.NbrePoints, 6);
+    const std::vector<double> temps(g.valeurX.begin(), g.valeurX.begin() + 6);
+    EXPECT_EQ(temps, (std::vector<double>{0, 2, 4, 7, 8, 10}));
+    EXPECT_EQ(b.pilote.lectures, 6);
+    EXPECT_TRUE(b.f().ZeroBtnBis->isEnabled());
+}
+
 TEST(Cinetique, ALostLinkEndsTheRunAndKeepsWhatItMeasured)
 {
     struct Cas {
