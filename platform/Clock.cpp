@@ -24,7 +24,10 @@ std::int64_t monotonicNs()
 Clock& Clock::current() { return installed ? *installed : realClock(); }
 void Clock::setCurrent(Clock* c) { installed = c; }
 
-RealClock::RealClock() : startNs_(monotonicNs()) {}
+RealClock::RealClock()
+    : startNs_(monotonicNs()), startTimeOfDay_(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0)
+{
+}
 
 void RealClock::sleep(int ms)
 {
@@ -39,7 +42,8 @@ std::int64_t RealClock::elapsedMs() const
 
 double RealClock::timeOfDay() const
 {
-    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+    const double t = startTimeOfDay_ + elapsedMs() / 86400000.0;
+    return t - static_cast<std::int64_t>(t);
 }
 
 void RealClock::setTimeScale(double f)

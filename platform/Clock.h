@@ -30,7 +30,9 @@ public:
 };
 
 // Wall-clock time. A time scale F (0 < F <= 1) shortens every wait by F and makes program time
-// run 1/F times faster, so deadlines counted in ticks shrink with the waits.
+// run 1/F times faster, so deadlines counted in ticks shrink with the waits. The time of day is
+// the wall clock's at start plus program time since: it runs with the scale too (a kinetics run
+// counts its seconds on it), and a change of the system's clock during a run does not move it.
 class RealClock : public Clock {
 public:
     RealClock();
@@ -42,6 +44,7 @@ public:
 
 private:
     std::int64_t startNs_;
+    double startTimeOfDay_;
     double scale_ = 1.0;
 };
 

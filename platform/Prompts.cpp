@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace platform {
 
@@ -59,11 +61,17 @@ Answer QtPrompts::message(const QString& caption, const QString& text, Icon icon
 
 std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt, const QString& initial)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(QApplication::activeWindow(), titleOr(caption), prompt,
-                                      QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return s;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(titleOr(caption));
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Annuler"));
+    // Wide enough for its caption in the title bar (the dialog's layout sizes it to its box).
+    if (auto* e = box.findChild<QLineEdit*>())
+        e->setMinimumWidth(std::max(300, box.fontMetrics().horizontalAdvance(box.windowTitle()) + 100));
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
