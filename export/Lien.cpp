@@ -1,5 +1,7 @@
 #include "Lien.h"
 
+#include <QSettings>
+
 namespace {
 // Until the bus link exists: nothing runs and nothing answers.
 class LienAbsent : public LienMesurion {
@@ -21,3 +23,24 @@ LienMesurion& LienMesurion::current()
 }
 
 void LienMesurion::setCurrent(LienMesurion* lien) { installe = lien; }
+
+QString CheminMesurion()
+{
+    const QString cle = QStringLiteral("Path");
+#ifdef Q_OS_WIN
+    QSettings organisation(QStringLiteral("HKEY_CURRENT_USER\\Software\\Mesurion"), QSettings::NativeFormat);
+    QSettings application(QStringLiteral("HKEY_CURRENT_USER\\Software\\Mesurion\\Mesurion"), QSettings::NativeFormat);
+    const QString parDefaut = QStringLiteral("mesurion.exe");
+#else
+    QSettings organisation(QSettings::UserScope, QStringLiteral("Mesurion"));
+    QSettings application(QSettings::UserScope, QStringLiteral("Mesurion"), QStringLiteral("Mesurion"));
+    const QString parDefaut = QStringLiteral("mesurion");
+#endif
+    // Without this the application would read the organisation's value, and both the
+    // system-wide files.
+    organisation.setFallbacksEnabled(false);
+    application.setFallbacksEnabled(false);
+    QString chemin = organisation.value(cle).toString();
+    if (application.contains(cle)) chemin = application.value(cle).toString();
+    return chemin.isEmpty() ? parDefaut : chemin;
+}

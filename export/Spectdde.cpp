@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "export/Lien.h"
+#include "export/Macro.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
@@ -25,6 +26,7 @@ TFormDDE::TFormDDE(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     FormDDE = this;
     setObjectName(QStringLiteral("FormDDE"));
+    ServiceApplication = CheminMesurion();
 }
 
 TFormDDE::~TFormDDE()
@@ -55,4 +57,15 @@ bool TFormDDE::Execute(Tenvoi Ordre)
     return accepte;
 }
 
-bool TFormDDE::ExecuteMacro(const QString&) { return false; }
+bool TFormDDE::ExecuteMacro(const QString& commande)
+{
+    const TReponseMacro r = AnalyseMacro(commande);
+    // Mesurion must never see a failure of ours.
+    if (r == rmFocus && surFocus) {
+        try {
+            surFocus();
+        } catch (...) {
+        }
+    }
+    return r != rmIgnoree;
+}
