@@ -2,24 +2,16 @@
 
 #include <QSettings>
 
-namespace {
-// Until the bus link exists: nothing runs and nothing answers.
-class LienAbsent : public LienMesurion {
-public:
-    bool enCours() override { return false; }
-    bool lance(const QString&) override { return false; }
-    bool ouvre(const QString&, const QString&, const QString&) override { return false; }
-    bool execute(const QString&) override { return false; }
-    void ferme() override {}
-};
+#include "export/LienDBus.h"
 
+namespace {
 LienMesurion* installe = nullptr;
 }  // namespace
 
 LienMesurion& LienMesurion::current()
 {
-    static LienAbsent absent;
-    return installe ? *installe : absent;
+    static LienDBus bus;
+    return installe ? *installe : bus;
 }
 
 void LienMesurion::setCurrent(LienMesurion* lien) { installe = lien; }

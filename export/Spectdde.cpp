@@ -1,9 +1,13 @@
 #include "Spectdde.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 
+#include "export/Conversation.h"
 #include "export/Lien.h"
 #include "export/Macro.h"
+#include "export/ServeurDDE.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
@@ -68,4 +72,13 @@ bool TFormDDE::ExecuteMacro(const QString& commande)
         }
     }
     return r != rmIgnoree;
+}
+
+bool TFormDDE::DemarreServeur(QString* pourquoi)
+{
+    serveur_ = std::make_unique<ServeurDDE>([this](const QString& commande) { return ExecuteMacro(commande); });
+    const QString nom = conversation::nomBus(conversation::serviceDuProgramme(QCoreApplication::applicationFilePath()));
+    if (serveur_->demarre(QDBusConnection::sessionBus(), nom, pourquoi)) return true;
+    serveur_.reset();
+    return false;
 }
