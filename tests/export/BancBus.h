@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -115,11 +116,15 @@ public:
             p->terminate();
             p->waitForFinished(3000);
         }
-        // Stand-ins started by the link noted their process number.
+        // Stand-ins started by the link noted their process number; one still running is ended
+        // (a number taken since by another program is left alone).
         QFile pids(dossier.filePath(QStringLiteral("pids")));
         if (pids.open(QIODevice::ReadOnly))
-            for (const QByteArray& pid : pids.readAll().split('\n'))
-                if (!pid.isEmpty()) QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pid)});
+            for (const QByteArray& pid : pids.readAll().split('\n')) {
+                QFile ligne(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid)));
+                if (pid.toInt() > 0 && ligne.open(QIODevice::ReadOnly) && ligne.readAll().contains(SUBSTITUT_EXE))
+                    ::kill(pid.toInt(), SIGTERM);
+            }
         LienMesurion::setCurrent(nullptr);
         platform::Clock::setCurrent(nullptr);
     }
