@@ -78,14 +78,13 @@ inline Sortie execute(const QString& programme, const QStringList& arguments, in
 
 // The order of the documentation, sent by hand: dbus-send's answer ("boolean true"...) or its
 // error, on one line.
-inline QString envoieParDbusSend(const QString& nom, const QString& commande)
+inline std::string envoieParDbusSend(const QString& nom, const QString& commande)
 {
     const Sortie s = execute(QStringLiteral("dbus-send"),
                              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--reply-timeout=2000"),
                               QStringLiteral("--dest=") + nom, QStringLiteral("/ServeurDDE"),
                               QStringLiteral("dde.Conversation.Execute"), QStringLiteral("string:") + commande});
-    if (s.code != 0) return s.erreurs.trimmed();
-    return s.sortie.section(QLatin1Char('\n'), 1).trimmed();
+    return (s.code != 0 ? s.erreurs : s.sortie.section(QLatin1Char('\n'), 1)).trimmed().toStdString();
 }
 
 // Match rules the bus daemon holds for our connection: the subscriptions of open links.

@@ -138,8 +138,8 @@ TEST(LienDBus, OrderSentByHandAsTheDocumentationShows)
     bus::Banc b;
     QProcess& substitut = b.substitut({QStringLiteral("--max-orders"), QStringLiteral("2")});
     metTexte();
-    EXPECT_EQ(bus::envoieParDbusSend(bus::NomMesurion, QStringLiteral("CLIP|LOAD")), QStringLiteral("boolean true"));
-    EXPECT_EQ(bus::envoieParDbusSend(bus::NomMesurion, QStringLiteral("CLIP|ADDCOL")), QStringLiteral("boolean true"));
+    EXPECT_EQ(bus::envoieParDbusSend(bus::NomMesurion, QStringLiteral("CLIP|LOAD")), "boolean true");
+    EXPECT_EQ(bus::envoieParDbusSend(bus::NomMesurion, QStringLiteral("CLIP|ADDCOL")), "boolean true");
     const auto ordres = b.ordresALaFin(substitut);
     ASSERT_EQ(ordres.size(), 2u);
     EXPECT_EQ(ordres[0][QStringLiteral("numero")].toInt(), 1);
@@ -166,5 +166,5 @@ TEST(LienDBus, SecondStandInLeavesTheFirstOneAlone)
     EXPECT_EQ(deuxieme.code, 1);
     EXPECT_TRUE(deuxieme.erreurs.contains(QStringLiteral("dde.MESURION est déjà pris"))) << deuxieme.erreurs.toStdString();
     EXPECT_TRUE(platform::semaphoreExiste(b.semaphore));
-    EXPECT_EQ(bus::envoieParDbusSend(bus::NomMesurion, QStringLiteral("CLIP|LOAD")), QStringLiteral("boolean true"));
+    EXPECT_EQ(bus::envoieParDbusSend(bus::NomMesurion, QStringLiteral("CLIP|LOAD")), "boolean true");
 }

@@ -23,5 +23,5 @@ TEST(SansBus, OrderEndsWithImpossibleDeLancerAndTheClipboardKeepsItsText)
 
     QString pourquoi;
     EXPECT_FALSE(form.DemarreServeur(&pourquoi));
-    EXPECT_EQ(pourquoi, QStringLiteral("pas de bus de session"));
+    EXPECT_EQ(pourquoi.toStdString(), "pas de bus de session");
 }

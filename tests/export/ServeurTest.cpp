@@ -41,7 +41,7 @@ TEST(Serveur, AnswersTheFourWordsAndRaisesTheMainWindowForFocusAndGetdata)
     };
     for (const Cas& c : cas) {
         focus = 0;
-        EXPECT_EQ(bus::envoieParDbusSend(NomServeur, c.commande).toStdString(), c.reponse) << c.commande.toStdString();
+        EXPECT_EQ(bus::envoieParDbusSend(NomServeur, c.commande), c.reponse) << c.commande.toStdString();
         EXPECT_EQ(focus, c.focus) << c.commande.toStdString();
     }
 }
@@ -66,9 +66,8 @@ TEST(Serveur, CallerOfAnotherUserOrOfUnknownUserIsRefusedWithAnError)
         });
         ASSERT_TRUE(serveur.demarre(QDBusConnection::sessionBus(), NomServeur));
 
-        const QString reponse = bus::envoieParDbusSend(NomServeur, QStringLiteral("FOCUS"));
-        EXPECT_TRUE(reponse.startsWith(QStringLiteral("Error org.freedesktop.DBus.Error.AccessDenied"))) << c.nom << ": "
-                                                                                                          << reponse.toStdString();
+        const std::string reponse = bus::envoieParDbusSend(NomServeur, QStringLiteral("FOCUS"));
+        EXPECT_EQ(reponse.rfind("Error org.freedesktop.DBus.Error.AccessDenied", 0), 0u) << c.nom << ": " << reponse;
         EXPECT_EQ(commandes, 0) << c.nom;
         EXPECT_TRUE(appelant.startsWith(QLatin1Char(':'))) << "asked about the caller's own connection";
     }
@@ -83,9 +82,9 @@ TEST(Serveur, SecondCopyCannotTakeTheNameAndTheFirstAnswersOn)
     ServeurDDE deuxieme([](const QString&) { return true; });
     QString pourquoi;
     EXPECT_FALSE(deuxieme.demarre(autre, NomServeur, &pourquoi));
-    EXPECT_EQ(pourquoi, QStringLiteral("le nom dde.test_bus est déjà pris sur le bus de session"));
+    EXPECT_EQ(pourquoi.toStdString(), "le nom dde.test_bus est déjà pris sur le bus de session");
     EXPECT_FALSE(deuxieme.actif());
-    EXPECT_EQ(bus::envoieParDbusSend(NomServeur, QStringLiteral("FOCUS")), QStringLiteral("boolean true"));
+    EXPECT_EQ(bus::envoieParDbusSend(NomServeur, QStringLiteral("FOCUS")), "boolean true");
 
     // Once the first copy stops, the name is free again.
     premier.arrete();
@@ -103,7 +102,7 @@ TEST(Serveur, ProgramAnswersUnderItsNameAndItsSecondCopySaysItRunsWithout)
     premier.setWorkingDirectory(dossier.path());
     premier.start(QStringLiteral(LUMETRA_EXE), arguments);
     ASSERT_TRUE(bus::attendsNom(QStringLiteral("dde.lumetra"), true, 10000));
-    EXPECT_EQ(bus::envoieParDbusSend(QStringLiteral("dde.lumetra"), QStringLiteral("FOCUS")), QStringLiteral("boolean true"));
+    EXPECT_EQ(bus::envoieParDbusSend(QStringLiteral("dde.lumetra"), QStringLiteral("FOCUS")), "boolean true");
 
     QProcess deuxieme;
     deuxieme.setWorkingDirectory(dossier.path());
@@ -115,10 +114,10 @@ TEST(Serveur, ProgramAnswersUnderItsNameAndItsSecondCopySaysItRunsWithout)
             return erreurs.contains(QLatin1Char('\n'));
         },
         10000));
-    EXPECT_EQ(erreurs.trimmed(),
-              QStringLiteral("lumetra : pas de serveur pour Mesurion (le nom dde.lumetra est déjà pris sur le bus de session)"));
+    EXPECT_EQ(erreurs.trimmed().toStdString(),
+              "lumetra : pas de serveur pour Mesurion (le nom dde.lumetra est déjà pris sur le bus de session)");
     EXPECT_EQ(deuxieme.state(), QProcess::Running) << "the second copy runs on";
-    EXPECT_EQ(bus::envoieParDbusSend(QStringLiteral("dde.lumetra"), QStringLiteral("GETDATA")), QStringLiteral("boolean true"));
+    EXPECT_EQ(bus::envoieParDbusSend(QStringLiteral("dde.lumetra"), QStringLiteral("GETDATA")), "boolean true");
 
     for (QProcess* p : {&deuxieme, &premier}) {
         p->terminate();
