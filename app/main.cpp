@@ -12,6 +12,7 @@
 #include "app/Fenetres.h"
 #include "app/Liaison.h"
 #include "app/Specmain.h"
+#include "export/Spectdde.h"
 #include "instrument/Cfgspect.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -95,6 +96,9 @@ int main(int argc, char** argv)
 
     app.setApplicationDisplayName(QStringLiteral("Spectrophotomètre Lumetra"));
     creeFenetres();
+    // Mesurion's commands reach this program over the session bus; without it the program runs on.
+    if (QString pourquoi; !FormDDE->DemarreServeur(&pourquoi))
+        ecrit(stderr, QStringLiteral("lumetra : pas de serveur pour Mesurion (") + pourquoi + QStringLiteral(")\n"));
     SpectreMain->show();
     const int code = app.exec();
     detruitFenetres();

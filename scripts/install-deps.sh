@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth
+  dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do
