@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PortMap.h"
+#include "platform/ServiceAttentes.h"
 #include "simulator/ProcessusSim.h"
 
 namespace {
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
     }
 
     app.setApplicationDisplayName(QStringLiteral("Spectrophotomètre Lumetra"));
+    // The windows repaint and the accessibility interface answers while the link sleeps.
+    platform::ServiceAttentes serviceAttentes;
     creeFenetres();
     SpectreMain->show();
     const int code = app.exec();
