@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth
+  libxcb1-dev libxcb-xtest0-dev dbus-daemon at-spi2-core
 )
 missing=()
 for p in "${packages[@]}"; do
