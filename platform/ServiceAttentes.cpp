@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimerEvent>
+#include <QWidget>
 #include <algorithm>
 
 namespace platform {
@@ -44,30 +45,33 @@ void ServiceAttentes::fin()
 
 bool ServiceAttentes::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Timer || !Retenue::active() || !watched->isWidgetType())
+    if (!Retenue::active() || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
+    // A widget's timer: a click an accessibility press asked for, a repeating key or button. A
+    // window made active or inactive: its owner refreshes its actions. Both wait; a fresh event
+    // of the same kind is sent at the end of the sleep.
+    int id = 0;
+    if (event->type() == QEvent::Timer)
+        id = static_cast<QTimerEvent*>(event)->timerId();
+    else if (event->type() != QEvent::ActivationChange || !static_cast<QWidget*>(watched)->isWindow())
         return QObject::eventFilter(watched, event);
-    const int id = static_cast<QTimerEvent*>(event)->timerId();
-    auto memeMinuterie = [&](const std::pair<QPointer<QObject>, int>& m) { return m.first == watched && m.second == id; };
-    minuteriesRetenues_.erase(std::remove_if(minuteriesRetenues_.begin(), minuteriesRetenues_.end(),
-                                             [](const auto& m) { return m.first.isNull(); }),
-                              minuteriesRetenues_.end());
-    if (std::none_of(minuteriesRetenues_.begin(), minuteriesRetenues_.end(), memeMinuterie)) {
-        minuteriesRetenues_.emplace_back(watched, id);
-        QPointer<QObject> cible(watched);
-        QPointer<ServiceAttentes> moi(this);
-        Retenue::differe(watched, [moi, cible, id] {
-            if (moi) {
-                auto& r = moi->minuteriesRetenues_;
-                r.erase(std::remove_if(r.begin(), r.end(), [&](const auto& m) { return m.first == cible && m.second == id; }),
-                        r.end());
-            }
-            // A timer stopped meanwhile has no id any more: its owner ignores the event.
-            if (cible) {
-                QTimerEvent e(id);
-                QCoreApplication::sendEvent(cible, &e);
-            }
-        });
-    }
+    const Retenu r{watched, event->type(), id};
+    retenus_.erase(std::remove_if(retenus_.begin(), retenus_.end(), [](const Retenu& x) { return x.cible.isNull(); }),
+                   retenus_.end());
+    if (std::find(retenus_.begin(), retenus_.end(), r) != retenus_.end()) return true;
+    retenus_.push_back(r);
+    QPointer<ServiceAttentes> moi(this);
+    Retenue::differe(watched, [moi, r] {
+        if (moi) moi->retenus_.erase(std::remove(moi->retenus_.begin(), moi->retenus_.end(), r), moi->retenus_.end());
+        if (!r.cible) return;
+        // A timer stopped meanwhile has no id any more: its owner ignores the event.
+        if (r.type == QEvent::Timer) {
+            QTimerEvent e(r.id);
+            QCoreApplication::sendEvent(r.cible, &e);
+        } else {
+            QEvent e(r.type);
+            QCoreApplication::sendEvent(r.cible, &e);
+        }
+    });
     return true;
 }
 

@@ -11,13 +11,14 @@
 //   deferred through platform::Retenue are held for the length of the sleep;
 // - timers of widgets are held too: a button pressed through the accessibility interface is
 //   clicked by its own timer a moment later, and the keys and buttons that repeat do so by
-//   timers;
+//   timers; so is a window's activation, on which the windows refresh their actions;
 // - accessibility requests that act go through platform::RelaisAccessible.
 //
 // At the end of the sleep the held events are handed back to the event loop, and the loop is
 // woken for the input set aside, so that all of it is processed at the next full step of a wait
 // or in the event loop, where it would have been processed without the slices.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <optional>
@@ -52,8 +53,15 @@ protected:
 private:
     std::optional<Retenue> retenue_;
     RelaisAccessible relais_;
-    // Widget timers whose event waits for the end of the sleep: one event each.
-    std::vector<std::pair<QPointer<QObject>, int>> minuteriesRetenues_;
+    // Events of widgets that wait for the end of the sleep: one of each kind per widget (and per
+    // timer).
+    struct Retenu {
+        QPointer<QObject> cible;
+        QEvent::Type type;
+        int id;
+        bool operator==(const Retenu& o) const { return cible == o.cible && type == o.type && id == o.id; }
+    };
+    std::vector<Retenu> retenus_;
 };
 
 }  // namespace platform

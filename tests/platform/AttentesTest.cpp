@@ -52,6 +52,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { note("peint " + std::to_string(width())); }
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::ActivationChange) note(isActiveWindow() ? "active" : "inactive");
+    }
     void resizeEvent(QResizeEvent*) override { note("taille " + std::to_string(width())); }
     void timerEvent(QTimerEvent* e) override
     {
@@ -86,6 +90,7 @@ public:
         minuterie.setInterval(20);
         minuterie.OnTimer = [] { note("minuterie"); };
         fenetre.emplace();
+        autre.show();
         QCoreApplication::processEvents();
         traces.clear();
     }
@@ -115,6 +120,7 @@ public:
     platform::PortSerie port;
     platform::Minuterie minuterie;
     std::optional<Fenetre> fenetre;
+    QWidget autre;
     std::vector<Trace> traces;
 };
 
@@ -148,6 +154,8 @@ TEST_F(AttentesTest, ASleepRepaintsAndHoldsTheRest)
         {"minuterie", [](AttentesTest& t) { t.minuterie.setEnabled(true); }, {{}, {"minuterie"}}, {{}, troisFois}},
         {"minuterie d'un widget", [](AttentesTest& t) { t.fenetre->arme(); },
          {{}, {"minuterie du widget"}}, {{}, {"minuterie du widget"}}},
+        // The owner of a window reacts to its activation (the main window refreshes its actions).
+        {"autre fenêtre activée", [](AttentesTest& t) { t.autre.activateWindow(); }, {{}, {"inactive"}}, {{}, {"inactive"}}},
     };
     for (const bool servi : {true, false}) {
         std::optional<platform::ServiceAttentes> service;
@@ -156,6 +164,7 @@ TEST_F(AttentesTest, ASleepRepaintsAndHoldsTheRest)
         for (const Cas& c : cas) {
             SCOPED_TRACE(std::string(c.nom) + (servi ? ", sommeil servi" : ", sommeil simple"));
             fenetre.emplace();
+            fenetre->activateWindow();
             QCoreApplication::processEvents();
             traces.clear();
             pendant(30, [&] { c.arme(*this); });
