@@ -90,8 +90,7 @@ bool RelaisAccessible::agit(const QString& interface, const QString& membre, con
 bool RelaisAccessible::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (!pont_) return false;
-    if (!Retenue::active() || !agit(message.interface(), message.member(), message.arguments()) ||
-        !cibleExiste(message.path()))
+    if (!agit(message.interface(), message.member(), message.arguments()) || !cibleExiste(message.path()))
         return pont_->handleMessage(message, connection);
 
     // Acknowledged now, as the bridge would (a value set gets an empty reply, the rest "done").

@@ -1,12 +1,13 @@
 #pragma once
-// Accessibility requests (AT-SPI over D-Bus: screen readers, test drivers) during the link's
-// waits. Qt's bridge answers them on the main thread, from the event loop, and performs an
-// action (a press, a new value, typed text, the focus) inside the request itself. The relay
-// takes the bridge's place on the accessibility bus: a request that only reads (names, roles,
-// states, children, extents) goes straight to the bridge, so a wait's slices answer it; a
-// request that acts, while a wait's hold is on (platform/Retenue.h), is acknowledged at once and
-// performed when the hold ends, at the next event processing, where a mouse click would take
-// effect. Outside a hold every request goes straight to the bridge.
+// Accessibility requests (AT-SPI over D-Bus: screen readers, test drivers). Qt's bridge answers
+// them on the main thread, from the event loop, and performs an action (a press, a new value,
+// typed text, the focus) inside the request itself: a press on a tool button that opens a dialog
+// or waits for the instrument would keep its caller without an answer until all of it is over,
+// and a press during one of the link's sleeps would run inside the sleep. The relay takes the
+// bridge's place on the accessibility bus: a request that only reads (names, roles, states,
+// children, extents) goes straight to the bridge, so a sleep's slices answer it; a request that
+// acts is acknowledged at once and performed at the next event processing, as a mouse click
+// is, after the end of the sleep when one is under way (platform/Retenue.h).
 
 #include <QDBusVirtualObject>
 #include <QPointer>

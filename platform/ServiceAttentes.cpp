@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDBusVirtualObject>
 #include <QEvent>
 #include <QThread>
 #include <QTimerEvent>
@@ -45,6 +46,10 @@ void ServiceAttentes::fin()
 
 bool ServiceAttentes::eventFilter(QObject* watched, QEvent* event)
 {
+    // A request for the accessibility bridge, which has come onto the bus since the relay last
+    // looked: the relay takes its place for the requests that follow.
+    if (event->type() == QEvent::MetaCall && watched != &relais_ && qobject_cast<QDBusVirtualObject*>(watched))
+        relais_.prendPlace();
     if (!Retenue::active() || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
     // A widget's timer: a click an accessibility press asked for, a repeating key or button. A
     // window made active or inactive: its owner refreshes its actions. Both wait; a fresh event

@@ -12,7 +12,9 @@
 // - timers of widgets are held too: a button pressed through the accessibility interface is
 //   clicked by its own timer a moment later, and the keys and buttons that repeat do so by
 //   timers; so is a window's activation, on which the windows refresh their actions;
-// - accessibility requests that act go through platform::RelaisAccessible.
+// - accessibility requests that act go through platform::RelaisAccessible, which takes the
+//   bridge's place at the first request the bridge receives (and at every sleep, should the
+//   bridge have come back since).
 //
 // At the end of the sleep the held events are handed back to the event loop, and the loop is
 // woken for the input set aside, so that all of it is processed at the next full step of a wait

@@ -163,7 +163,7 @@ TEST_F(BancX11, WindowsArePaintedInsideTheSleepsOfAScan)
     x.sonde(static_cast<xcb_window_t>(m().winId()), 200);
 
     // A window shown just before the scan's first move: its first paint comes during the move's waits.
-    AboutBox->move(m().frameGeometry().right() + 40, 40);
+    AboutBox->move(0, m().frameGeometry().bottom() + 100);  // over the backdrop, clear of the probes
     const auto about = static_cast<xcb_window_t>(AboutBox->winId());
     x.attendsApparition(about, maintenantNs());
     AboutBox->show();
@@ -176,27 +176,32 @@ TEST_F(BancX11, WindowsArePaintedInsideTheSleepsOfAScan)
     int dansUnSommeil = 0;
     std::vector<double> toutes;
     double pire = 0;
+    double pireParGenre[3] = {0, 0, 0};
+    static const char* const genres[] = {"uncovered", "enlarged", "shown"};
     for (const Sonde& s : sondes) {
-        ASSERT_GE(s.finNs, 0) << "a window was never painted";
+        ASSERT_GE(s.finNs, 0) << "a window " << genres[s.genre] << " was never painted";
         toutes.push_back(s.ms());
         pire = std::max(pire, s.ms());
+        pireParGenre[s.genre] = std::max(pireParGenre[s.genre], s.ms());
         const HorlogeEspion::Sommeil* z = horloge.sommeilA(s.debutNs);
         if (!z || z->finNs - s.debutNs < MargeNs) continue;
         ++dansUnSommeil;
-        static const char* const genres[] = {"uncovered", "enlarged", "shown"};
         EXPECT_LT(s.finNs, z->finNs) << "a window " << genres[s.genre] << " waited for the end of a " << z->ms << " ms sleep";
     }
     EXPECT_GE(dansUnSommeil, 10) << "too few probes fell inside the scan's sleeps to show anything";
     const bool apparue = std::any_of(sondes.begin(), sondes.end(), [](const Sonde& s) { return s.genre == Sonde::Apparait; });
     EXPECT_TRUE(apparue);
-    std::printf("fenêtres : %zu sondes (%d dans un sommeil), non peintes au plus %.1f ms, médiane %.1f ms\n",
-                sondes.size(), dansUnSommeil, pire, mediane(toutes));
+    std::printf("fenêtres : %zu sondes (%d dans un sommeil), non peintes au plus %.1f ms (découverte %.1f, "
+                "agrandie %.1f, montrée %.1f), médiane %.1f ms\n",
+                sondes.size(), dansUnSommeil, pire, pireParGenre[0], pireParGenre[1], pireParGenre[2], mediane(toutes));
     RecordProperty("non_peinte_max_ms", std::to_string(pire));
     RecordProperty("non_peinte_mediane_ms", std::to_string(mediane(toutes)));
 }
 
 // Every reply of the instrument gives a wavelength 5 nm off: the scan asks again and again. A
-// screen reader reads the window meanwhile; then Stop is pressed through it during a sleep.
+// screen reader starts the scan by pressing Spectre (its answer comes at once, not when the
+// scan's first move is over), reads the window through the retries, then presses Stop during
+// a sleep.
 TEST_F(BancX11, AccessibilityIsAnsweredDuringRetriesAndStopTakesEffectWhereAClickWould)
 {
     // On a desktop the accessibility bus is up before any program; on the test's own session
@@ -207,18 +212,30 @@ TEST_F(BancX11, AccessibilityIsAnsweredDuringRetriesAndStopTakesEffectWhereAClic
     ASSERT_FALSE(application.isEmpty()) << "the accessibility bridge is not on the bus";
     appareil->pannes().lambdaFausse = 1'000'000;
 
+    std::int64_t spectreRenduNs = 0;  // when the press's action, the scan's start, was over
+    QObject::connect(m().SpectreAction, &QAction::triggered, [&] { spectreRenduNs = maintenantNs(); });
+
     std::vector<ClientAtSpi::Appel> appels;
+    std::int64_t finSpectreNs = 0;
     std::int64_t appuiNs = 0;
     bool appuiAccepte = false;
     std::int64_t finAppuiNs = 0;
+    std::atomic<bool> fini{false};
     std::thread lecteur([&] {
         ClientAtSpi client(QStringLiteral("lecteur-d-ecran"));
-        if (!client.connecte()) return;
         const std::int64_t limite = maintenantNs() + 30'000'000'000;
-        if (!attendsUnSommeil(0, limite)) return;
-        const std::optional<ClientAtSpi::Objet> stop =
-            client.cherche({application, ClientAtSpi::racine()}, QStringLiteral("Stop"), QStringLiteral("push button"));
-        if (!stop) return;
+        const ClientAtSpi::Objet racine{application, ClientAtSpi::racine()};
+        const std::optional<ClientAtSpi::Objet> spectre = client.cherche(racine, QStringLiteral("Spectre"), QStringLiteral("push button"));
+        const std::optional<ClientAtSpi::Objet> stop = client.cherche(racine, QStringLiteral("Stop"), QStringLiteral("push button"));
+        if (!spectre || !stop || !client.agit(*spectre, 0)) {
+            fini = true;
+            return;
+        }
+        finSpectreNs = maintenantNs();
+        if (!attendsUnSommeil(0, limite)) {
+            fini = true;
+            return;
+        }
         // Reads through several seconds of retries.
         const std::int64_t finLecture = maintenantNs() + 3'000'000'000;
         while (maintenantNs() < finLecture) {
@@ -230,11 +247,14 @@ TEST_F(BancX11, AccessibilityIsAnsweredDuringRetriesAndStopTakesEffectWhereAClic
         appuiAccepte = client.agit(*stop, 0);
         finAppuiNs = maintenantNs();
         appels = client.appels();
+        fini = true;
     });
-    m().SpectreAction->trigger();
-    tourne([this] { return !enCours(); }, 60000);
+    tourne([&] { return fini && !enCours(); }, 60000);
     lecteur.join();
 
+    ASSERT_NE(finSpectreNs, 0) << "the accessibility client could not press Spectre";
+    ASSERT_NE(spectreRenduNs, 0);
+    EXPECT_LT(finSpectreNs, spectreRenduNs) << "the press on Spectre was answered only once the scan's start was over";
     ASSERT_FALSE(appels.empty()) << "the accessibility client found nothing";
     EXPECT_TRUE(appuiAccepte);
     int dansUnSommeil = 0;
