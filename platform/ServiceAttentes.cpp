@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDBusVirtualObject>
 #include <QEvent>
-#include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>

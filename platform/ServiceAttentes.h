@@ -12,9 +12,9 @@
 // - timers of widgets are held too: a button pressed through the accessibility interface is
 //   clicked by its own timer a moment later, and the keys and buttons that repeat do so by
 //   timers; so is a window's activation, on which the windows refresh their actions;
-// - accessibility requests that act go through platform::RelaisAccessible, which takes the
-//   bridge's place at the first request the bridge receives (and at every sleep, should the
-//   bridge have come back since).
+// - accessibility requests that act are acknowledged at once and performed at the next event
+//   processing, after the sleep (platform::RelaisAccessible, which takes the bridge's place at
+//   the first request the bridge receives, and at every sleep should the bridge have come back).
 //
 // At the end of the sleep the held events are handed back to the event loop, and the loop is
 // woken for the input set aside, so that all of it is processed at the next full step of a wait
@@ -24,7 +24,6 @@
 #include <QObject>
 #include <QPointer>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "Clock.h"
@@ -46,8 +45,6 @@ public:
     void debut() override;
     void pendant() override;
     void fin() override;
-
-    RelaisAccessible& relais() { return relais_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
