@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PortMap.h"
+#include "platform/ServiceAttentes.h"
 #include "simulator/ProcessusSim.h"
 
 namespace {
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     }
 
     app.setApplicationDisplayName(QStringLiteral("Spectrophotomètre Lumetra"));
+    // The windows repaint and the accessibility interface answers while the link sleeps.
+    platform::ServiceAttentes serviceAttentes;
     creeFenetres();
     // Mesurion's commands reach this program over the session bus; without it the program runs on.
     if (QString pourquoi; !FormDDE->DemarreServeur(&pourquoi))

@@ -8,6 +8,7 @@ packages=(
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth
   dbus-daemon dbus-bin
+  libxcb1-dev libxcb-xtest0-dev at-spi2-core
 )
 missing=()
 for p in "${packages[@]}"; do
