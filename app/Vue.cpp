@@ -70,6 +70,26 @@ void TSpectreMain::brancheSpectre()
 
 void TSpectreMain::repeintSpectre() { PaintBox->redrawNow(); }
 
+// The overlays come off (the scan-limit lines invert back), the graph carries its curve on, and
+// the overlays go back on: the pixels of a whole paint. Anything else drawn on the plot since
+// the last paint (a message) must have been followed by a whole paint.
+void TSpectreMain::repeintPointSpectre()
+{
+    if (!PaintBox->isCurrent() || blancAffiche || grapheSpectre->etatSpectre == esBlancEnCours ||
+        filtresAffiches != spectro.Jenway) {
+        repeintSpectre();
+        return;
+    }
+    platform::Canvas::Session session(PaintBox->canvas());
+    traceBornes();
+    if (!grapheSpectre->TraceNouveauxPoints()) {
+        repeintSpectre();
+        return;
+    }
+    traceFiltres();
+    traceBornes();
+}
+
 void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
 {
     platform::Canvas& c = Sender->canvas();
@@ -78,7 +98,9 @@ void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
     grapheSpectre->Draw();
     traceBornes();
     traceFiltres();
-    if (grapheSpectre->etatSpectre == esBlancEnCours) {
+    filtresAffiches = spectro.Jenway;
+    blancAffiche = grapheSpectre->etatSpectre == esBlancEnCours;
+    if (blancAffiche) {
         c.setFontColor(platform::clRed);
         grapheSpectre->SetHauteurFonte(24);
         const QString t = QStringLiteral("Blanc en cours");

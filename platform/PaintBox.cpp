@@ -48,6 +48,8 @@ void PaintBox::redrawNow()
     update();
 }
 
+bool PaintBox::isCurrent() const { return !dirty_ && image_.size() == size().expandedTo(QSize(1, 1)); }
+
 void PaintBox::paintEvent(QPaintEvent* event)
 {
     fitImage();
