@@ -289,26 +289,29 @@ bool Canvas::stampLine(int x, int y)
     const Stamp* stamp = stamps_->get(*this, x - pos_.x(), y - pos_.y());
     if (!stamp) return false;
     const Stamp& s = *stamp;
-    const int x0 = pos_.x(), y0 = pos_.y();
-    // Lines the image clips are left to QPainter.
-    if (!s.runs.empty() && (x0 + s.left < 0 || y0 + s.top < 0 || x0 + s.right > image->width() ||
-                            y0 + s.bottom > image->height()))
-        return false;
+    const int x0 = pos_.x(), y0 = pos_.y(), w = image->width(), h = image->height();
+    const bool inside = x0 + s.left >= 0 && y0 + s.top >= 0 && x0 + s.right <= w && y0 + s.bottom <= h;
+    // QPainter starts the dashes of a line the image cuts where the image starts it.
+    if (!inside && penStyle_ != PenStyle::Solid) return false;
     // Into the pixels an open painter draws on; without one, detached as a new painter would.
     uchar* bits = own_ ? const_cast<uchar*>(image->constBits()) : image->bits();
     const qsizetype bpl = image->bytesPerLine();
-    if (penMode_ == PenMode::Not) {
-        for (const Stamp::Run& r : s.runs) {
-            QRgb* row = reinterpret_cast<QRgb*>(bits + (y0 + r.dy) * bpl) + x0;
-            for (int i = r.x0; i < r.x1; ++i) row[i] = ~row[i] | 0xFF000000u;
+    const QRgb c = 0xFF000000u | (static_cast<QRgb>(redOf(penColor_)) << 16) |
+                   (static_cast<QRgb>(greenOf(penColor_)) << 8) | static_cast<QRgb>(blueOf(penColor_));
+    for (const Stamp::Run& r : s.runs) {
+        int from = x0 + r.x0, to = x0 + r.x1;
+        const int ligne = y0 + r.dy;
+        // What falls off the image is clipped, as QPainter clips it.
+        if (!inside) {
+            if (ligne < 0 || ligne >= h) continue;
+            from = std::max(from, 0);
+            to = std::min(to, w);
         }
-    } else {
-        const QRgb c = 0xFF000000u | (static_cast<QRgb>(redOf(penColor_)) << 16) |
-                       (static_cast<QRgb>(greenOf(penColor_)) << 8) | static_cast<QRgb>(blueOf(penColor_));
-        for (const Stamp::Run& r : s.runs) {
-            QRgb* row = reinterpret_cast<QRgb*>(bits + (y0 + r.dy) * bpl) + x0;
-            std::fill(row + r.x0, row + r.x1, c);
-        }
+        QRgb* row = reinterpret_cast<QRgb*>(bits + ligne * bpl);
+        if (penMode_ == PenMode::Not)
+            for (int i = from; i < to; ++i) row[i] = ~row[i] | 0xFF000000u;
+        else if (from < to)
+            std::fill(row + from, row + to, c);
     }
     pos_ = QPoint(x, y);
     return true;

@@ -141,7 +141,7 @@ private:
     bool invertible() const;
     QPen pen() const;
     // The line from pos_ to (x, y) written straight into the image; false when QPainter must
-    // stroke it (not a plain screen image, a line long both ways, one the image clips).
+    // stroke it (not a plain screen image, a line long both ways, a dashed line the image cuts).
     bool stampLine(int x, int y);
 
     // The text with its white box copied into the image; false when QPainter must draw it.

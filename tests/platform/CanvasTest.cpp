@@ -119,7 +119,12 @@ TEST(CanvasLines, EveryLineHasThePixelsQPainterGivesIt)
                         {QPoint(69, 59), QPoint(66, 57)}, {QPoint(-3, 30), QPoint(2, 31)}, {QPoint(67, 2), QPoint(72, -1)},
                         {QPoint(1, 58), QPoint(1, 59)}, {QPoint(5, 40), QPoint(60, 44)}, {QPoint(2, 45), QPoint(67, 45)},
                         {QPoint(66, 46), QPoint(3, 46)}, {QPoint(12, 0), QPoint(12, 59)}, {QPoint(13, 58), QPoint(13, 1)},
-                        {QPoint(20, 3), QPoint(21, 57)}, {QPoint(0, 0), QPoint(69, 59)}})
+                        {QPoint(20, 3), QPoint(21, 57)}, {QPoint(0, 0), QPoint(69, 59)},
+                        // from edge to edge and beyond, as the scan-limit and filter lines
+                        {QPoint(25, 0), QPoint(25, 60)}, {QPoint(69, 0), QPoint(69, 60)}, {QPoint(0, 60), QPoint(0, 0)},
+                        {QPoint(-1, 20), QPoint(-1, 40)}, {QPoint(70, 5), QPoint(70, 30)}, {QPoint(33, -5), QPoint(33, 70)},
+                        {QPoint(-10, 33), QPoint(80, 33)}, {QPoint(5, -2), QPoint(9, 3)}, {QPoint(40, 58), QPoint(44, 62)},
+                        {QPoint(-20, 10), QPoint(-14, 12)}})
         lines.push_back({a, b});
 
     const std::pair<PenStyle, Qt::PenStyle> styles[] = {
