@@ -82,12 +82,15 @@ void TSpectreMain::repeintPointSpectre()
     }
     platform::Canvas::Session session(PaintBox->canvas());
     traceBornes();
-    if (!grapheSpectre->TraceNouveauxPoints()) {
+    TRect z;
+    if (!grapheSpectre->TraceNouveauxPoints(&z)) {
         repeintSpectre();
         return;
     }
     traceFiltres();
     traceBornes();
+    // The screen needs only what the point changed.
+    if (z.left < z.right) PaintBox->update(QRect(z.left, z.top, z.right - z.left, z.bottom - z.top));
 }
 
 void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
@@ -126,7 +129,9 @@ void TSpectreMain::traceBornes()
     c.moveTo(finPB, 0);
     c.lineTo(finPB, bas);
     c.setPenMode(platform::PenMode::Copy);
-    PaintBox->update();
+    // A 2-pixel line covers the column on either side of its own at most.
+    PaintBox->update(QRect(debutPB - 2, 0, 5, bas + 1));
+    PaintBox->update(QRect(finPB - 2, 0, 5, bas + 1));
 }
 
 void TSpectreMain::traceFiltres()

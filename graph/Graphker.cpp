@@ -126,6 +126,8 @@ struct Tgraphe::Dessin {
     bool enTrait = false;
     std::int32_t x = 0, y = 0;
     int dernier = -1;
+    // The ends of the lines the last traceSlots drew, left > right when none.
+    TRect traits;
     // Everything else the picture was drawn from.
     platform::Canvas* canvas = nullptr;
     QString face;  // in place on the canvas when Draw measured the characters
@@ -284,7 +286,7 @@ void Tgraphe::Draw()
     for (const auto& r : ListeRepere) d.reperes.push_back(r->Valeur);
 }
 
-bool Tgraphe::TraceNouveauxPoints()
+bool Tgraphe::TraceNouveauxPoints(TRect* zone)
 {
     if (!canvas || !dessin_ || Trace == tCinet) return false;
     Dessin& d = *dessin_;
@@ -303,12 +305,32 @@ bool Tgraphe::TraceNouveauxPoints()
 
     Canvas& c = *canvas;
     Canvas::Session session(c);
+    const std::int32_t xAvant = Xcroix, yAvant = Ycroix;
     TraceCroix();
     c.setPenMode(PenMode::Copy);
     traceSlots(std::max(d.dernier + 1, debut), fin);
     for (const auto& r : ListeRepere) TraceRepere(*r);
     WindowXY(600, 0, Xcroix, Ycroix);
     TraceCroix();
+    if (zone) {
+        // The overlays come back as they were but where the new lines went, and the crosshair
+        // where it moved. A 2-pixel pen covers a pixel past the ends of a line, the crosshair 6
+        // pixels around its centre; the rectangles keep a margin beyond that.
+        TRect z{0, 0, 0, 0};
+        auto ajoute = [&z](TRect r) {
+            if (r.left >= r.right) return;
+            z = z.left >= z.right ? r
+                                  : TRect{std::min(z.left, r.left), std::min(z.top, r.top), std::max(z.right, r.right),
+                                          std::max(z.bottom, r.bottom)};
+        };
+        if (d.traits.left <= d.traits.right)
+            ajoute({d.traits.left - 3, d.traits.top - 3, d.traits.right + 4, d.traits.bottom + 4});
+        if (xAvant != Xcroix || yAvant != Ycroix) {
+            ajoute({xAvant - 7, yAvant - 7, xAvant + 8, yAvant + 8});
+            ajoute({Xcroix - 7, Ycroix - 7, Xcroix + 8, Ycroix + 8});
+        }
+        *zone = z;
+    }
     return true;
 }
 
@@ -331,6 +353,13 @@ void Tgraphe::traceSlots(int de, int a)
     c.setPenStyle(PenStyle::Solid);
     c.setPenWidth(2);
     Dessin& d = *dessin_;
+    d.traits = {1, 0, 0, 0};
+    auto etend = [&d](std::int32_t x, std::int32_t y) {
+        d.traits = d.traits.left > d.traits.right
+                       ? TRect{x, y, x, y}
+                       : TRect{std::min(d.traits.left, x), std::min(d.traits.top, y), std::max(d.traits.right, x),
+                               std::max(d.traits.bottom, y)};
+    };
     if (d.enTrait) c.moveTo(d.x, d.y);
     for (int lambda = de; lambda <= a; ++lambda) {
         const double y = valeurY[lambda];
@@ -346,6 +375,8 @@ void Tgraphe::traceSlots(int de, int a)
         }
         c.setPenColor(couleurLambda(lambda));
         if (d.enTrait) {
+            etend(d.x, d.y);
+            etend(xi, yi);
             c.lineTo(xi, yi);
         } else {
             c.moveTo(xi, yi);

@@ -96,8 +96,9 @@ public:
     // Draw would give, without redrawing the rest. False, with nothing drawn, when the picture
     // cannot be carried on: another canvas, area, layout, axis, range or marker, a slot changed
     // at or before the last one drawn, a point graph. The crosshair is taken to stand where the
-    // last drawing or AfficheCroix left it.
-    bool TraceNouveauxPoints();
+    // last drawing or AfficheCroix left it. zone, when given, gets a rectangle (right and bottom
+    // excluded) holding every pixel that changed; empty when none did.
+    bool TraceNouveauxPoints(TRect* zone = nullptr);
     void TraceSpectre();
     void TraceBeer();
     void WindowXY(double xr, double yr, std::int32_t& xi, std::int32_t& yi) const;

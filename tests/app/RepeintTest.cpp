@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,6 +50,19 @@ int colonne(double lambda)
     grapheSpectre->WindowXY(lambda, 0, x, y);
     return x;
 }
+
+// The regions of the paint box painted on the screen.
+class Peintures : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 int pointsMesures()
 {
@@ -100,15 +115,32 @@ TEST(RepeintPoint, TheScanShowsWhatAWholeRepaintShowsThroughDragsAndResizes)
         auto marque_ = [&] { b.m().PaintBox->image().setPixel(coin(), marque); };
         auto efface = [&] { b.m().PaintBox->image().setPixel(coin(), qRgb(255, 255, 255)); };
 
+        Peintures peint;
+        b.m().PaintBox->installEventFilter(&peint);
+        QCoreApplication::processEvents();
+        peint.region = QRegion();
         int vus = 0, seuls = 0, compares = 0;
         bool apresEvenement = false;
         std::size_t prochain = 0;
         marque_();
+        QImage avant = b.m().PaintBox->image().copy();
         b.laisseTourner(4 * 3600 * 1000, [&] {
             const int n = pointsMesures();
             if (n == vus) return false;
             vus = n;
             const bool dernier = b.etat() != esSpectreEnCours;
+            // The screen gets every pixel the point changed.
+            QCoreApplication::processEvents();
+            const QImage& vu = b.m().PaintBox->image();
+            std::string horsEcran;
+            for (int y = 0; y < vu.height() && vu.size() == avant.size() && horsEcran.empty(); ++y)
+                for (int x = 0; x < vu.width(); ++x)
+                    if (vu.pixel(x, y) != avant.pixel(x, y) && QPoint(x, y) != coin() &&
+                        !peint.region.contains(QPoint(x, y))) {
+                        horsEcran = std::to_string(x) + "," + std::to_string(y);
+                        break;
+                    }
+            EXPECT_EQ(horsEcran, "") << c.quoi << ", point " << n << ": changed but not painted on the screen";
             // Right after an event the paint box may have been painted whole by its own paint
             // event; the last point rescales the axis and is drawn whole.
             if (!apresEvenement && !dernier) {
@@ -128,6 +160,9 @@ TEST(RepeintPoint, TheScanShowsWhatAWholeRepaintShowsThroughDragsAndResizes)
                 apresEvenement = true;
             }
             marque_();
+            QCoreApplication::processEvents();
+            peint.region = QRegion();
+            avant = b.m().PaintBox->image().copy();
             return false;
         });
         EXPECT_EQ(b.etat(), esAttente) << c.quoi;

@@ -94,9 +94,18 @@ TEST_F(NouveauxPoints, EachPointGivesThePixelsOfAWholeDraw)
             if (n == 40) g.AfficheCroix(450, 0.3);
             // A point the whole redraw would paint over shows that nothing else was redrawn.
             image.setPixel(image.width() - 1, 0, qRgb(1, 2, 3));
-            ASSERT_TRUE(g.TraceNouveauxPoints()) << c.quoi << " at " << l;
+            const QImage avant = image.copy();
+            TRect zone;
+            ASSERT_TRUE(g.TraceNouveauxPoints(&zone)) << c.quoi << " at " << l;
             EXPECT_EQ(image.pixel(image.width() - 1, 0), qRgb(1, 2, 3)) << c.quoi << ": redrawn whole at " << l;
             image.setPixel(image.width() - 1, 0, qRgb(255, 255, 255));
+            // The screen shows the zone again: every pixel that changed is in it.
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (avant.pixel(x, y) != image.pixel(x, y) && !(x == image.width() - 1 && y == 0)) {
+                        ASSERT_TRUE(x >= zone.left && x < zone.right && y >= zone.top && y < zone.bottom)
+                            << c.quoi << " at " << l << ": " << x << "," << y << " outside the zone";
+                    }
             if (n % 10 == 0 || n == 41 || l + c.pas > spectro.FinLambda) {
                 ASSERT_EQ(ecarts(image, dessinEntier()), "") << c.quoi << " at " << l;
             }
