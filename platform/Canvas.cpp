@@ -174,7 +174,11 @@ Canvas::~Canvas()
     }
 }
 
-void Canvas::setDevice(QPaintDevice* device) { device_ = device; }
+void Canvas::setDevice(QPaintDevice* device)
+{
+    device_ = device;
+    metrics_.reset();  // another device may measure the same font otherwise
+}
 
 void Canvas::attachPainter(QPainter* painter)
 {
