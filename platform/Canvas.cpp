@@ -300,22 +300,25 @@ bool Canvas::stampLine(int x, int y)
     // Into the pixels an open painter draws on; without one, detached as a new painter would.
     uchar* bits = own_ ? const_cast<uchar*>(image->constBits()) : image->bits();
     const qsizetype bpl = image->bytesPerLine();
+    const bool inverse = penMode_ == PenMode::Not;
     const QRgb c = 0xFF000000u | (static_cast<QRgb>(redOf(penColor_)) << 16) |
                    (static_cast<QRgb>(greenOf(penColor_)) << 8) | static_cast<QRgb>(blueOf(penColor_));
-    for (const Stamp::Run& r : s.runs) {
-        int from = x0 + r.x0, to = x0 + r.x1;
-        const int ligne = y0 + r.dy;
-        // What falls off the image is clipped, as QPainter clips it.
-        if (!inside) {
-            if (ligne < 0 || ligne >= h) continue;
-            from = std::max(from, 0);
-            to = std::min(to, w);
+    if (inside && !inverse) {
+        // The spectrum's segments: the common case, kept short.
+        uchar* origine = bits + y0 * bpl + x0 * 4;
+        for (const Stamp::Run& r : s.runs) {
+            QRgb* row = reinterpret_cast<QRgb*>(origine + r.dy * bpl);
+            for (int i = r.x0; i < r.x1; ++i) row[i] = c;
         }
-        QRgb* row = reinterpret_cast<QRgb*>(bits + ligne * bpl);
-        if (penMode_ == PenMode::Not)
-            for (int i = from; i < to; ++i) row[i] = ~row[i] | 0xFF000000u;
-        else if (from < to)
-            std::fill(row + from, row + to, c);
+    } else {
+        for (const Stamp::Run& r : s.runs) {
+            const int ligne = y0 + r.dy;
+            // What falls off the image is clipped, as QPainter clips it.
+            if (ligne < 0 || ligne >= h) continue;
+            QRgb* row = reinterpret_cast<QRgb*>(bits + ligne * bpl);
+            const int from = std::max(x0 + r.x0, 0), to = std::min(x0 + r.x1, w);
+            for (int i = from; i < to; ++i) row[i] = inverse ? ~row[i] | 0xFF000000u : c;
+        }
     }
     pos_ = QPoint(x, y);
     return true;
