@@ -295,8 +295,8 @@ bool Canvas::stampLine(int x, int y)
     const Stamp& s = *stamp;
     const int x0 = pos_.x(), y0 = pos_.y(), w = image->width(), h = image->height();
     const bool inside = x0 + s.left >= 0 && y0 + s.top >= 0 && x0 + s.right <= w && y0 + s.bottom <= h;
-    // QPainter starts the dashes of a line the image cuts where the image starts it.
-    if (!inside && penStyle_ != PenStyle::Solid) return false;
+    // QPainter starts the dashes of a line whose start the image cuts where the image starts it.
+    if (!inside && penStyle_ != PenStyle::Solid && (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h)) return false;
     // Into the pixels an open painter draws on; without one, detached as a new painter would.
     uchar* bits = own_ ? const_cast<uchar*>(image->constBits()) : image->bits();
     const qsizetype bpl = image->bytesPerLine();

@@ -141,7 +141,8 @@ private:
     bool invertible() const;
     QPen pen() const;
     // The line from pos_ to (x, y) written straight into the image; false when QPainter must
-    // stroke it (not a plain screen image, a line long both ways, a dashed line the image cuts).
+    // stroke it (not a plain screen image, a line long both ways, a dashed line starting off
+    // the image).
     bool stampLine(int x, int y);
 
     // The text with its white box copied into the image; false when QPainter must draw it.

@@ -124,7 +124,8 @@ TEST(CanvasLines, EveryLineHasThePixelsQPainterGivesIt)
                         {QPoint(25, 0), QPoint(25, 60)}, {QPoint(69, 0), QPoint(69, 60)}, {QPoint(0, 60), QPoint(0, 0)},
                         {QPoint(-1, 20), QPoint(-1, 40)}, {QPoint(70, 5), QPoint(70, 30)}, {QPoint(33, -5), QPoint(33, 70)},
                         {QPoint(-10, 33), QPoint(80, 33)}, {QPoint(5, -2), QPoint(9, 3)}, {QPoint(40, 58), QPoint(44, 62)},
-                        {QPoint(-20, 10), QPoint(-14, 12)}})
+                        {QPoint(-20, 10), QPoint(-14, 12)}, {QPoint(10, 50), QPoint(10, 75)}, {QPoint(60, 30), QPoint(90, 30)},
+                        {QPoint(50, 10), QPoint(75, 40)}, {QPoint(30, 5), QPoint(30, -20)}, {QPoint(3, 57), QPoint(-9, 57)}})
         lines.push_back({a, b});
 
     const std::pair<PenStyle, Qt::PenStyle> styles[] = {
