@@ -144,6 +144,8 @@ private:
     void placeConnexion();
     // Draws the two scan-limit lines in inverting mode, so that a second call erases them.
     void traceBornes();
+    // The same on the paint box's image only, leaving the screen to the caller.
+    void dessineBornes();
 
     std::string chaineLue;
     std::int32_t oldFin = 0;

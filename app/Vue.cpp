@@ -81,14 +81,14 @@ void TSpectreMain::repeintPointSpectre()
         return;
     }
     platform::Canvas::Session session(PaintBox->canvas());
-    traceBornes();
+    dessineBornes();
     TRect z;
     if (!grapheSpectre->TraceNouveauxPoints(&z)) {
         repeintSpectre();
         return;
     }
     traceFiltres();
-    traceBornes();
+    dessineBornes();
     // The screen needs only what the point changed.
     if (z.left < z.right) PaintBox->update(QRect(z.left, z.top, z.right - z.left, z.bottom - z.top));
 }
@@ -113,6 +113,15 @@ void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
 
 void TSpectreMain::traceBornes()
 {
+    dessineBornes();
+    // A 2-pixel line covers the column on either side of its own at most.
+    const int bas = PaintBox->height();
+    PaintBox->update(QRect(debutPB - 2, 0, 5, bas + 1));
+    PaintBox->update(QRect(finPB - 2, 0, 5, bas + 1));
+}
+
+void TSpectreMain::dessineBornes()
+{
     platform::Canvas& c = PaintBox->canvas();
     platform::Canvas::Session session(c);
     // Inverted pixels whatever the colour: a second draw at the same place erases the lines.
@@ -129,9 +138,6 @@ void TSpectreMain::traceBornes()
     c.moveTo(finPB, 0);
     c.lineTo(finPB, bas);
     c.setPenMode(platform::PenMode::Copy);
-    // A 2-pixel line covers the column on either side of its own at most.
-    PaintBox->update(QRect(debutPB - 2, 0, 5, bas + 1));
-    PaintBox->update(QRect(finPB - 2, 0, 5, bas + 1));
 }
 
 void TSpectreMain::traceFiltres()

@@ -311,13 +311,19 @@ bool Canvas::stampLine(int x, int y)
             for (int i = r.x0; i < r.x1; ++i) row[i] = c;
         }
     } else {
+        // What falls off the image is clipped, as QPainter clips it. The runs go down the rows.
+        const bool coupeX = x0 + s.left < 0 || x0 + s.right > w;
         for (const Stamp::Run& r : s.runs) {
             const int ligne = y0 + r.dy;
-            // What falls off the image is clipped, as QPainter clips it.
-            if (ligne < 0 || ligne >= h) continue;
+            if (ligne < 0) continue;
+            if (ligne >= h) break;
             QRgb* row = reinterpret_cast<QRgb*>(bits + ligne * bpl);
-            const int from = std::max(x0 + r.x0, 0), to = std::min(x0 + r.x1, w);
-            for (int i = from; i < to; ++i) row[i] = inverse ? ~row[i] | 0xFF000000u : c;
+            const int from = coupeX ? std::max(x0 + r.x0, 0) : x0 + r.x0;
+            const int to = coupeX ? std::min(x0 + r.x1, w) : x0 + r.x1;
+            if (inverse)
+                for (int i = from; i < to; ++i) row[i] = ~row[i] | 0xFF000000u;
+            else
+                for (int i = from; i < to; ++i) row[i] = c;
         }
     }
     pos_ = QPoint(x, y);
