@@ -126,6 +126,9 @@ private:
     void RecoitPointSpectre73();
     void StockePointSpectre();
     void repeintSpectre();
+    // A new point of a scan: drawn alone over the plot when nothing else changed since the last
+    // paint, else the whole plot is painted again.
+    void repeintPointSpectre();
     // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
     // and chaineLue emptied, as for a reading request.
     void demandeCourant(const std::string& commande);
@@ -145,6 +148,8 @@ private:
     void placeConnexion();
     // Draws the two scan-limit lines in inverting mode, so that a second call erases them.
     void traceBornes();
+    // The same on the paint box's image only, leaving the screen to the caller.
+    void dessineBornes();
 
     std::string chaineLue;
     std::int32_t oldFin = 0;
@@ -158,6 +163,9 @@ private:
     Tcurseur curseur = curNormal;
     std::int32_t debutPB = 0;
     std::int32_t finPB = 0;
+    // What the last paint drew over the graph besides the scan limits.
+    bool blancAffiche = false;
+    int filtresAffiches = -1;  // the model whose filter lines are drawn
     Tmode AcquisitionEnCours = mNone;
     bool LambdaEnCours = false;
     bool gotoEnCours = false;

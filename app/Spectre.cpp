@@ -95,7 +95,7 @@ void TSpectreMain::StockePointSpectre()
         y[lambda] = spectro.AbsCourante - spectro.AbsBlanc[lambda];
         affiche();
         SetLambdaProche(std::min(lambda + spectro.pasLambda, spectro.FinLambda));
-        repeintSpectre();
+        repeintPointSpectre();
         demandeAbsLambda();
         return;
     }
@@ -127,7 +127,7 @@ void TSpectreMain::RecoitPointSpectre73()
     // must start empty.
     chaineLue.clear();
     if (spectro.LambdaCourante <= spectro.FinLambda) {
-        repeintSpectre();
+        repeintPointSpectre();
         return;
     }
     platform::Prompts::current().beep();
