@@ -352,31 +352,65 @@ TEST(ShowHint, LongHintsOfEveryWindowGoToTheStatusLine)
     EXPECT_EQ(m.statusText(), QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici"));
 }
 
-TEST(Raccourcis, PlainLettersRunTheirActionExceptWhileTypingInASpinEdit)
+TEST(Raccourcis, PlainLettersRunTheirEnabledActionWhicheverSpinEditHasTheKeyboard)
 {
     FenetresDeTest f;
     TSpectreMain& m = f.main();
-    grapheSpectre->etatSpectre = esAttente;
-    m.MajAffichage();
     m.show();
-    QApplication::setActiveWindow(&m);
-    struct Cas {
+    struct Lettre {
         Qt::Key touche;
         QAction* action;
     };
-    const Cas cas[] = {{Qt::Key_B, m.BlancAction}, {Qt::Key_S, m.SpectreAction}};
-    for (const Cas& c : cas) {
-        ASSERT_TRUE(c.action->isEnabled());
-        QSignalSpy declenchee(c.action, &QAction::triggered);
-        m.DebutSE->setFocus();
-        QTest::keyClick(m.DebutSE, c.touche);
-        EXPECT_EQ(declenchee.count(), 0) << c.action->objectName().toStdString();
-        m.PaintBox->setFocus();
-        // The operator cancels the action's first box: the run does not start.
-        f.prompts.answer(platform::Answer::Cancel);
-        QTest::keyClick(m.PaintBox, c.touche);
-        EXPECT_EQ(declenchee.count(), 1) << c.action->objectName().toStdString();
+    const Lettre lettres[] = {
+        {Qt::Key_B, m.BlancAction}, {Qt::Key_S, m.SpectreAction}, {Qt::Key_L, m.BeerAction}, {Qt::Key_C, m.CinetAction}};
+    struct Situation {
+        const char* quoi;
+        TEtatSpectre etat;
+        bool blancFait;
+    };
+    // Idle with a blank: all four enabled; idle without one: no Spectre; no instrument: none.
+    const Situation situations[] = {
+        {"prêt", esAttente, true}, {"sans blanc", esAttente, false}, {"sans instrument", esTest, false}};
+    for (platform::SpinEdit* edit : {m.PasLambdaSE, m.DebutSE, m.FinSE}) {
+        for (const Situation& s : situations) {
+            for (const Lettre& l : lettres) {
+                remplitBlanc(spectro, s.blancFait ? 0.02 : PasDeMesure);
+                grapheSpectre->etatSpectre = s.etat;
+                m.MajAffichage();
+                BeerForm->hide();
+                CinetiqueForm->hide();
+                QApplication::setActiveWindow(&m);
+                edit->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), edit);
+                const QString avant = edit->text();
+                const bool actif = l.action->isEnabled();
+                // The operator cancels the first box of Blanc and Spectre: nothing starts.
+                if (actif && (l.touche == Qt::Key_B || l.touche == Qt::Key_S)) f.prompts.answer(platform::Answer::Cancel);
+                QSignalSpy declenchee(l.action, &QAction::triggered);
+
+                QTest::keyClick(edit, l.touche);
+
+                const std::string ou = edit->objectName().toStdString() + ", " + s.quoi + ", " +
+                                       l.action->objectName().toStdString();
+                EXPECT_EQ(declenchee.count(), actif ? 1 : 0) << ou;
+                EXPECT_EQ(edit->text(), avant) << ou;
+            }
+        }
+        // Digits and editing keys still edit.
+        grapheSpectre->etatSpectre = esAttente;
+        m.MajAffichage();
+        QApplication::setActiveWindow(&m);
+        edit->setFocus();
+        const int voulu = edit == m.PasLambdaSE ? 4 : edit == m.DebutSE ? 408 : 640;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::number(voulu) + QStringLiteral("9"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->value(), voulu) << edit->objectName().toStdString();
     }
+    EXPECT_EQ(spectro.pasLambda, 4);
+    EXPECT_EQ(spectro.DebutLambda, 408);
+    EXPECT_EQ(spectro.FinLambda, 640);
 }
 
 TEST(Raccourcis, ThePlotHasTheKeyboardAtStartSoThePlainLettersWork)
