@@ -40,8 +40,10 @@ void TSpectreMain::BlancActionExecute()
     SetLambdaLoin(spectro.FinLambda);
     SetZeroProc();
     // Two steps below the start, so that the first points, read while the motor settles, fall
-    // outside the range; never below the instrument's shortest wavelength.
-    debutEffectif = std::max(spectro.DebutLambda - 2 * pas, spectro.MiniLambda());
+    // outside the range; never below the instrument's shortest wavelength. The step is read
+    // again: the operator may have changed it during the waits, and the run takes the new one.
+    const int pasDuBlanc = spectro.pasLambda;
+    debutEffectif = std::max(spectro.DebutLambda - 2 * pasDuBlanc, spectro.MiniLambda());
     SetLambdaLoin(debutEffectif);
     SpectreAction->setEnabled(false);
     for (int j = debutEffectif; j <= spectro.FinLambda; ++j) spectro.AbsBlanc[j] = PasDeMesure;
@@ -53,7 +55,7 @@ void TSpectreMain::BlancActionExecute()
         // One scan, one current per step from debutEffectif; RecoitPointBlanc73 counts them.
         spectro.LambdaCourante = debutEffectif;
         demandeCourant("SCAN:" + std::to_string(debutEffectif) + ":" + std::to_string(spectro.FinLambda) + ":" +
-                       std::to_string(pas) + spectro.FinCommande);
+                       std::to_string(pasDuBlanc) + spectro.FinCommande);
     } else {
         demandeAbsLambda();
     }

@@ -401,6 +401,42 @@ TEST(Bout, TheBlankRangeIsRoundedToTheStepAndStartsTwoStepsBelow)
     }
 }
 
+TEST(Bout, AStepChangedDuringTheZeroIsTheStepOfTheRun)
+{
+    struct Cas {
+        TJenway modele;
+        const char* zero;   // the command that starts the zero
+        std::string envoi;  // what starts the run at the new step
+    };
+    const Cas cas[] = {
+        {j6300, "Z", "G490"},
+        {j7305, "MEASURE NO LAMP", "SCAN:490:560:5"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.envoi);
+        Banc b(instrument(c.modele, 500, 560, 2));
+        sim::Appareil& a = b.place(0.0);
+        ASSERT_TRUE(b.connecte());
+        const std::size_t avant = a.lignesRecues().size();
+        // The operator sets the step to 5 as soon as the zero has begun.
+        std::function<void()> guette = [&] {
+            const std::vector<std::string> l = a.lignesRecues();
+            if (std::find(l.begin() + static_cast<std::ptrdiff_t>(avant), l.end(), c.zero) != l.end())
+                b.m().PasLambdaSE->setValue(5);
+            else
+                b.horloge.schedule(b.horloge.elapsedMs() + 10, guette);
+        };
+        b.horloge.schedule(b.horloge.elapsedMs() + 10, guette);
+        b.blanc();
+        ASSERT_EQ(spectro.pasLambda, 5);
+        EXPECT_EQ(SpectreAcces::debutEffectif(b.m()), 490);
+        const std::vector<std::string> l = a.lignesRecues();
+        EXPECT_NE(std::find(l.begin() + static_cast<std::ptrdiff_t>(avant), l.end(), c.envoi), l.end());
+        for (int lambda = 490; lambda <= 560; lambda += 5) EXPECT_NE(spectro.AbsBlanc[lambda], PasDeMesure) << lambda;
+        EXPECT_TRUE(spectro.BlancFait());
+    }
+}
+
 TEST(Bout, ARestartFindsThePortTheModelTheRangeTheStepAndTheBlank)
 {
     for (char separateur : {'.', ','}) {
