@@ -15,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "platform/PaintBox.h"
 #include "platform/Prompts.h"
+#include "platform/Sablier.h"
 #include "platform/SpinEdit.h"
 
 void TSpectreMain::BlancActionExecute()
@@ -70,17 +71,19 @@ void TSpectreMain::demandeCourant(const std::string& commande)
 
 void TSpectreMain::SetZeroProc()
 {
-    switch (spectro.Jenway) {
-    case j6315:
+    if (spectro.Jenway == j6315) {
         // This model is zeroed by hand, on the instrument.
         platform::Prompts::current().information(QStringLiteral("Effectuer le zéro sur le spectro"));
         return;
+    }
+    // Over every window: the kinetics and Beer-Lambert windows borrow the zero too.
+    const platform::Sablier sablier;
+    switch (spectro.Jenway) {
     case j6300:
     case j6305:
     case j6310:
     case j6320:
     case genova:
-        setCursor(Qt::WaitCursor);
         for (int essai = 0; essai < 3; ++essai) {
             envoie(spectro.getSetZero());
             attends(spectro.TimeOutLambda());
@@ -88,7 +91,6 @@ void TSpectreMain::SetZeroProc()
             for (int controle = 0; controle < 6 && !spectro.stable; ++controle) controleLecture();
             if (spectro.AbsCourante == 0) break;
         }
-        unsetCursor();
         return;
     case j7300:
     case j7305:
@@ -96,7 +98,6 @@ void TSpectreMain::SetZeroProc()
         // A current that does not come leaves its flag set: the next line is taken for it.
         // Each request starts an empty line, as a reading request does: what came before (the
         // "OK" of the move that brought the instrument here) would spoil the current.
-        setCursor(Qt::WaitCursor);
         demandeCourant(spectro.getGetObscurite());
         attends(spectro.TimeOutLambda());
         ObscuriteEnCours = true;
@@ -105,8 +106,9 @@ void TSpectreMain::SetZeroProc()
         attends(spectro.TimeOutLambda());
         blancEnCours73 = true;
         attendsReponse([this] { return !blancEnCours73; });
-        unsetCursor();
         return;
+    case j6315:
+        return;  // zeroed by hand, above
     }
 }
 
