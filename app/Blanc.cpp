@@ -22,6 +22,8 @@ void TSpectreMain::BlancActionExecute()
 {
     if (!platform::Prompts::current().confirmOkCancel(QStringLiteral("Mettre la cuve avec le solvant puis \"OK\"")))
         return;
+    // The blank runs from here; MajAffichage gives the file back when it ends.
+    FileOpen->setEnabled(false);
 
     // Shown until the next repaint, while the instrument goes to the top of the range.
     platform::Canvas& c = PaintBox->canvas();

@@ -351,6 +351,8 @@ void TSpectreMain::MajAffichage()
     }
 
     StopAction->setEnabled(etat == esBlancEnCours || etat == esSpectreEnCours);
+    // A file opened during a run would be drawn, then measured over.
+    FileOpen->setEnabled(!StopAction->isEnabled());
     const bool attente = etat == esAttente;
     BlancAction->setEnabled(attente);
     BeerAction->setEnabled(attente);

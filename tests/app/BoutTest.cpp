@@ -271,6 +271,35 @@ TEST(Bout, StopKeepsWhatWasMeasured)
     }
 }
 
+TEST(Bout, NoFileCanBeOpenedWhileABlankOrAScanRuns)
+{
+    Banc b(instrument(j6300, 500, 560));
+    prepare(b.place(0.0));
+    ASSERT_TRUE(b.connecte());
+    EXPECT_TRUE(b.m().FileOpen->isEnabled());
+    for (QAction* lance : {b.m().BlancAction, b.m().SpectreAction}) {
+        SCOPED_TRACE(lance->objectName().toStdString());
+        // From the operator's OK on: the blank's moves and zero, then every point.
+        bool ouvrirPendantLesAttentes = true;
+        b.horloge.schedule(b.horloge.elapsedMs() + 1500,
+                           [&] { ouvrirPendantLesAttentes = b.m().FileOpen->isEnabled(); });
+        int ouvrirPendantLesPoints = 0;
+        lance->trigger();
+        b.laisseTourner(3600 * 1000, [&] {
+            if (b.enCours()) ouvrirPendantLesPoints += b.m().FileOpen->isEnabled();
+            return false;
+        });
+        ASSERT_EQ(b.etat(), esAttente);
+        EXPECT_FALSE(ouvrirPendantLesAttentes);
+        EXPECT_EQ(ouvrirPendantLesPoints, 0);
+        EXPECT_TRUE(b.m().FileOpen->isEnabled());
+    }
+    // A blank whose first box is cancelled leaves it enabled.
+    b.prompts().answer(platform::Answer::Cancel);
+    b.m().BlancAction->trigger();
+    EXPECT_TRUE(b.m().FileOpen->isEnabled());
+}
+
 TEST(Bout, AReplyBeyondTheEndStopsTheScanWithNothingToSave)
 {
     Banc b(instrument(j6300, 500, 560));

@@ -236,7 +236,7 @@ TEST(MajAffichage, FollowsTheLinkStateTheDataAndTheBlank)
                 EXPECT_EQ(m.windowTitle(), c.caption) << ou;
                 EXPECT_EQ(m.statusText(), c.status) << ou;
                 std::vector<std::string> attendu;
-                const bool etats[] = {c.test, true, data, c.attente, c.attente && blanc == complet,
+                const bool etats[] = {c.test, !c.balayage, data, c.attente, c.attente && blanc == complet,
                                       c.balayage, data, c.attente, c.attente, true, true};
                 for (int i = 0; i < 11; ++i)
                     if (etats[i]) attendu.emplace_back(NomsActions[i]);
