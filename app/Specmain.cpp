@@ -297,13 +297,25 @@ void TSpectreMain::FormCreate()
     FinSE->OnChange = [this](platform::SpinEdit* s) { BornesChange(s); };
     PasLambdaSE->OnChange = [this](platform::SpinEdit* s) { PasLambdaSEChange(s); };
 
+    // A range within the model's wavelengths is the one the program left at its last run (a
+    // Stop or an opened file may have left its ends closer than 30 nm): both ends come back as
+    // they were, the limits being set after the values. Anything else (no file reads as the
+    // model's lowest wavelength at both ends) meets the design limits, so the first run shows
+    // the model's lowest wavelength to 500 nm.
+    const int debut = spectro.DebutLambda;
+    const int fin = spectro.FinLambda;
+    const bool plageLaissee = spectro.MiniLambda() <= debut && debut < fin && fin <= spectro.MaxiLambda;
     FinSE->setMaxValue(spectro.MaxiLambda);
-    FinSE->setValue(spectro.FinLambda);
-    FinSE->setMinValue(spectro.DebutLambda + 30);
+    if (plageLaissee) FinSE->setMinValue(fin);
+    FinSE->setValue(fin);
+    FinSE->setMinValue(debut + 30);
 
+    // spectro.FinLambda is now what FinSE shows.
     DebutSE->setMinValue(spectro.MiniLambda());
-    DebutSE->setMaxValue(spectro.FinLambda - 30);
-    DebutSE->setValue(spectro.DebutLambda);
+    const int debutMax = spectro.FinLambda - 30;
+    DebutSE->setMaxValue(plageLaissee ? std::max(debutMax, debut) : debutMax);
+    DebutSE->setValue(debut);
+    DebutSE->setMaxValue(debutMax);
 
     PasLambdaSE->setValue(spectro.pasLambda);
 

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -23,6 +25,7 @@
 #include "graph/Graphker.h"
 #include "instrument/Choixspe.h"
 #include "kinetics/Cinet.h"
+#include "platform/IniFile.h"
 #include "platform/PaintBox.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
@@ -127,6 +130,12 @@ TEST(Demarrage, SpinEditsTakeTheRangeThroughTheirChangeHandlers)
         {"début sous le modèle", j6300, 300, 650, 1, 320, 650, 1, 350, 620},
         {"fin au-delà de 1000", j6300, 400, 1200, 1, 400, 1000, 1, 430, 970},
         {"pas trop grand", j6300, 400, 700, 20, 400, 700, 10, 430, 670},
+        // A range the program left comes back as it was, below the design limits or closer than
+        // 30 nm (after a Stop); the limits stay as the ends ask.
+        {"fin sous 500", j6300, 400, 440, 2, 400, 440, 2, 430, 410},
+        {"bornes rapprochées", j6300, 400, 420, 2, 400, 420, 2, 430, 390},
+        // A range of a single wavelength (a file of one point opened) is no range.
+        {"un seul point", j6300, 700, 700, 2, 670, 700, 2, 700, 670},
     };
     for (const Cas& c : cas) {
         Tspectro s;
@@ -152,6 +161,47 @@ TEST(Demarrage, SpinEditsTakeTheRangeThroughTheirChangeHandlers)
         EXPECT_EQ(grapheSpectre->mondeY->maxi, 2.0) << c.quoi;
         EXPECT_TRUE(m.PanelLambda->text().isEmpty());
         EXPECT_TRUE(m.PanelAbs->text().isEmpty());
+    }
+}
+
+TEST(Demarrage, AStoredRangeComesBackAsItWasAndNoFileGivesTheFirstRunRange)
+{
+    struct Cas {
+        const char* fichier;  // nullptr: no configuration file
+        int debut, fin;       // shown at start, and written back at the end
+    };
+    const Cas cas[] = {
+        {nullptr, 320, 500},
+        {"[Save]\nClip=1\n", 320, 500},
+        {"[IC6300]\nDebut=400\nFin=440\n", 400, 440},
+        {"[IC6300]\nDebut=400\nFin=420\n", 400, 420},
+        {"[IC6300]\nDebut=320\nFin=320\n", 320, 500},
+        {"[IC6300]\nFin=440\n", 320, 440},
+        {"[IC6300]\n63xx=7\nDebut=198\nFin=230\n", 198, 230},
+    };
+    for (const Cas& c : cas) {
+        const char* quoi = c.fichier ? c.fichier : "(pas de fichier)";
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("lumetra.ini"));
+        if (c.fichier) {
+            QFile f(chemin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.fichier);
+        }
+        const std::string nom = QFile::encodeName(chemin).toStdString();
+        Tspectro lu;
+        lu.lit(nom);
+        Tspectro fin;
+        {
+            FenetresDeTest f(lu);
+            EXPECT_EQ(f.main().DebutSE->value(), c.debut) << quoi;
+            EXPECT_EQ(f.main().FinSE->value(), c.fin) << quoi;
+            fin = spectro;
+        }
+        fin.ecrit(nom);
+        const platform::IniFile ecrit(chemin);
+        EXPECT_EQ(ecrit.ReadInteger("IC6300", "Debut", -1), c.debut) << quoi;
+        EXPECT_EQ(ecrit.ReadInteger("IC6300", "Fin", -1), c.fin) << quoi;
     }
 }
 
