@@ -34,7 +34,7 @@ QString TAboutBox::pageParDefaut() { return QStringLiteral("https://www.lumetra.
 
 QString TAboutBox::lirePageMiseAJour(const QString& fichierIni)
 {
-    QFile f(fichierIni);
+    QFile f(platform::configSource(fichierIni));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return pageParDefaut();
     QTextStream in(&f);
     bool section = false;
