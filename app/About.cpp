@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "graph/Chromato.h"
+#include "platform/Accessible.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
@@ -83,6 +84,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), page_(lirePageMiseAJour
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setDefault(true);
     VersionBtn = new QPushButton(QStringLiteral("Version à jour"), this);
+    platform::nommeAccessible(OKButton, OKButton->text());
+    platform::nommeAccessible(VersionBtn, VersionBtn->text());
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(VersionBtn, &QPushButton::clicked, this, &TAboutBox::VersionBtnClick);
 

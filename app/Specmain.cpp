@@ -23,6 +23,7 @@
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "kinetics/Cinet.h"
+#include "platform/Accessible.h"
 #include "platform/Hint.h"
 #include "platform/PaintBox.h"
 #include "platform/Police.h"
@@ -112,6 +113,7 @@ void TSpectreMain::creeComposants()
         s->setFixedWidth(70);
         couleursUsuelles(s);
         platform::setHint(s, hint);
+        platform::nommeAccessible(s, hint);
         return s;
     };
 
@@ -133,6 +135,8 @@ void TSpectreMain::creeComposants()
     SatureBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     couleursUsuelles(SatureBtn);
     platform::setHint(SatureBtn, QStringLiteral("Saturation"));
+    // Its caption is two spaces: it is named by its hint.
+    platform::nommeAccessible(SatureBtn, QStringLiteral("Saturation"));
 
     auto lecture = [this, &couleursUsuelles, &usuelle](const char* nom) {
         auto* p = new QLabel(PanelBoutons);
@@ -192,6 +196,7 @@ void TSpectreMain::creeComposants()
     QPalette rouge = ConnectBtn->palette();
     rouge.setColor(QPalette::ButtonText, Qt::red);
     ConnectBtn->setPalette(rouge);
+    platform::nommeAccessible(ConnectBtn, ConnectBtn->text());
     PaintBox->installEventFilter(this);
 
     ProgressBar1 = new QProgressBar(centre);
@@ -263,6 +268,7 @@ void TSpectreMain::creeActions()
         a->setShortcut(d.raccourci);
         a->setEnabled(d.actifAuDebut);
         ActionToolBar1->addAction(a);
+        platform::nommeAccessible(ActionToolBar1->widgetForAction(a), a->text());
         *d.action = a;
     }
     connect(CinetAction, &QAction::triggered, this, &TSpectreMain::CinetActionExecute);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
@@ -79,4 +80,15 @@ TEST(AboutBox, ShowsTheTraceLabelOnceActivated)
     EXPECT_TRUE(b.boite->Trace->isHidden());
     b.boite->show();
     EXPECT_FALSE(b.boite->Trace->isHidden());
+}
+
+TEST(AboutBox, ItsButtonsAreFoundByTheirCaption)
+{
+    Boite b(nullptr);
+    for (QPushButton* bouton : {b.boite->OKButton, b.boite->VersionBtn}) {
+        std::vector<QWidget*> trouves;
+        for (QWidget* w : b.boite->findChildren<QWidget*>())
+            if (w->accessibleName() == bouton->text()) trouves.push_back(w);
+        EXPECT_EQ(trouves, std::vector<QWidget*>{bouton}) << bouton->text().toStdString();
+    }
 }

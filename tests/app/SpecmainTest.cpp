@@ -477,3 +477,46 @@ TEST(Raccourcis, ThePlotHasTheKeyboardAtStartSoThePlainLettersWork)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
     EXPECT_EQ(declenchee.count(), 1);
 }
+
+TEST(Accessible, EveryControlOfTheMainWindowIsFoundByItsCaptionWithoutTheAccelerator)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    struct Cas {
+        const char* nom;
+        QAction* action;   // the tool button's action
+        QWidget* controle; // or the control itself
+    };
+    const Cas cas[] = {
+        {"Config.", m.ConfigComAction, nullptr},
+        {"Ouvrir...", m.FileOpen, nullptr},
+        {"Sauver...", m.FileSaveAs, nullptr},
+        {"Blanc", m.BlancAction, nullptr},
+        {"Spectre", m.SpectreAction, nullptr},
+        {"Stop", m.StopAction, nullptr},
+        {"Mesurion", m.RegSaveAction, nullptr},
+        {"Beer-Lambert", m.BeerAction, nullptr},
+        {"Cinétique", m.CinetAction, nullptr},
+        {"A propos...", m.Action1, nullptr},
+        {"Quitter", m.FileExit1, nullptr},
+        {"Connection", nullptr, m.ConnectBtn},
+        {"Saturation", nullptr, m.SatureBtn},
+        {"Pas de mesure du spectre en nm", nullptr, m.PasLambdaSE},
+        {"Début du spectre en nm", nullptr, m.DebutSE},
+        {"Fin du spectre en nm", nullptr, m.FinSE},
+    };
+    for (const Cas& c : cas) {
+        const QString nom = QString::fromUtf8(c.nom);
+        std::vector<QWidget*> trouves;
+        for (QWidget* w : m.findChildren<QWidget*>())
+            if (w->accessibleName() == nom) trouves.push_back(w);
+        ASSERT_EQ(trouves.size(), 1u) << c.nom;
+        if (c.action) {
+            auto* bouton = qobject_cast<QToolButton*>(trouves[0]);
+            ASSERT_NE(bouton, nullptr) << c.nom;
+            EXPECT_EQ(bouton->defaultAction(), c.action) << c.nom;
+        } else {
+            EXPECT_EQ(trouves[0], c.controle) << c.nom;
+        }
+    }
+}
