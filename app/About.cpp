@@ -106,8 +106,10 @@ TAboutBox::~TAboutBox()
 
 void TAboutBox::VersionBtnClick()
 {
-    if (!platform::Desktop::current().openUrl(QUrl::fromUserInput(page_)))
-        platform::Prompts::current().error(QStringLiteral("Impossible d'accéder à ") + page_);
+    if (platform::Desktop::current().openUrl(QUrl::fromUserInput(page_))) return;
+    platform::Prompts::current().error(QStringLiteral("Impossible d'accéder à ") + page_);
+    // Left on this button, the keyboard would make Enter show the same error again.
+    OKButton->setFocus();
 }
 
 void TAboutBox::showEvent(QShowEvent* event)
