@@ -25,6 +25,7 @@
 #include "kinetics/Cinet.h"
 #include "platform/Accessible.h"
 #include "platform/Hint.h"
+#include "platform/Icones.h"
 #include "platform/PaintBox.h"
 #include "platform/Police.h"
 #include "platform/RadioGroup.h"
@@ -258,7 +259,8 @@ void TSpectreMain::creeActions()
          QStyle::SP_DialogCloseButton},
     };
     for (const Definition& d : table) {
-        auto* a = new QAction(style()->standardIcon(d.image), QString::fromUtf8(d.caption), this);
+        auto* a = new QAction(platform::avecImagesInactivesGrises(style()->standardIcon(d.image), ActionToolBar1->palette()),
+                              QString::fromUtf8(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.nom));
         // Tool buttons show the icon text: keep the accelerator in it so it is underlined and
         // answers Alt+letter.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -519,4 +521,34 @@ TEST(Accessible, EveryControlOfTheMainWindowIsFoundByItsCaptionWithoutTheAcceler
             EXPECT_EQ(trouves[0], c.controle) << c.nom;
         }
     }
+}
+
+TEST(Actions, ADisabledToolButtonsPictureIsAsGreyAsItsCaption)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    m.show();
+    // The darkest grey of the button as drawn, picture and caption together.
+    auto plusSombre = [](QWidget* bouton) {
+        const QImage img = bouton->grab().toImage();
+        int mini = 255;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) mini = std::min(mini, qGray(img.pixel(x, y)));
+        return mini;
+    };
+    const int legende = qGray(m.ActionToolBar1->palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
+    int inactives = 0;
+    for (QAction* a : m.ActionToolBar1->actions()) {
+        QWidget* bouton = m.ActionToolBar1->widgetForAction(a);
+        ASSERT_NE(bouton, nullptr);
+        if (bouton->isHidden()) continue;
+        const int sombre = plusSombre(bouton);
+        if (a->isEnabled()) {
+            EXPECT_LT(sombre, legende - 40) << a->objectName().toStdString();
+        } else {
+            ++inactives;
+            EXPECT_GE(sombre, legende - 8) << a->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(inactives, 7);
 }
