@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/About.h"
 #include "app/AppOptions.h"
+#include "app/Application.h"
 #include "app/Fenetres.h"
 #include "app/Liaison.h"
 #include "app/Specmain.h"
@@ -55,9 +55,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("lumetra"));
-    app.setApplicationVersion(QStringLiteral(LUMETRA_VERSION));
-    app.setWindowIcon(iconeProgramme());
+    initialiseApplication();
     if (auto* reel = dynamic_cast<platform::RealClock*>(&platform::Clock::current()))
         reel->setTimeScale(lu.options.echelleTemps);
 
@@ -93,7 +91,6 @@ int main(int argc, char** argv)
         ports.addPortOption(QStringLiteral("%1=%2").arg(port).arg(simulateur->peripherique()));
     }
 
-    app.setApplicationDisplayName(QStringLiteral("Spectrophotomètre Lumetra"));
     creeFenetres();
     SpectreMain->show();
     const int code = app.exec();

@@ -11,11 +11,21 @@ namespace platform {
 namespace {
 Prompts* installed = nullptr;
 
-QString titleOr(const QString& caption)
+QString& title()
 {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    static QString t;
+    return t;
 }
+
+QString titleOr(const QString& caption) { return caption.isEmpty() ? Prompts::applicationTitle() : caption; }
 }  // namespace
+
+QString Prompts::applicationTitle()
+{
+    return title().isEmpty() ? QCoreApplication::applicationName() : title();
+}
+
+void Prompts::setApplicationTitle(const QString& t) { title() = t; }
 
 Prompts& Prompts::current()
 {

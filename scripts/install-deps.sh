@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
-  fonts-crosextra-carlito xvfb xauth
+  fonts-crosextra-carlito xvfb xauth libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

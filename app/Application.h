@@ -1,0 +1,14 @@
+#pragma once
+// What the running application is before any window opens: its name and version, its picture,
+// the title of boxes given no caption, the desktop entry it belongs to. The program and the
+// window tests start the same way.
+
+#include <QString>
+
+// The application's title, shown by boxes given no caption.
+QString titreApplication();
+// The desktop entry's name without ".desktop" (also the AppStream identifier).
+QString entreeBureau();
+
+// To be called once the QApplication exists.
+void initialiseApplication();
