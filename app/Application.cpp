@@ -4,12 +4,13 @@
 
 #include "app/About.h"
 #include "platform/Prompts.h"
+#include "platform/Traductions.h"
 
 QString titreApplication() { return QStringLiteral("Spectrophotomètre Lumetra"); }
 
 QString entreeBureau() { return QStringLiteral("example.lumetra.Lumetra"); }
 
-void initialiseApplication()
+bool initialiseApplication()
 {
     QApplication::setApplicationName(QStringLiteral("lumetra"));
     QApplication::setApplicationVersion(QStringLiteral(LUMETRA_VERSION));
@@ -18,4 +19,5 @@ void initialiseApplication()
     // Not Qt's application display name: Qt would add it to the title of every window, where
     // only the window's own caption belongs.
     platform::Prompts::setApplicationTitle(titreApplication());
+    return platform::installeTraductionsQt();
 }

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PortMap.h"
+#include "platform/Traductions.h"
 #include "simulator/ProcessusSim.h"
 
 namespace {
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    initialiseApplication();
+    if (!initialiseApplication())
+        ecrit(stderr, QStringLiteral("lumetra : traductions de Qt introuvables dans ") + platform::dossierTraductionsQt() +
+                          QStringLiteral(" (paquet qt6-translations-l10n) : les boîtes standard resteront en anglais\n"));
     if (auto* reel = dynamic_cast<platform::RealClock*>(&platform::Clock::current()))
         reel->setTimeScale(lu.options.echelleTemps);
 

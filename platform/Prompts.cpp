@@ -18,6 +18,9 @@ QString& title()
 }
 
 QString titleOr(const QString& caption) { return caption.isEmpty() ? Prompts::applicationTitle() : caption; }
+
+// Qt's own dialog, not the desktop's: its texts follow the program's language, not the desktop's.
+constexpr QFileDialog::Options OptionsFichier = QFileDialog::DontUseNativeDialog;
 }  // namespace
 
 QString Prompts::applicationTitle()
@@ -78,14 +81,16 @@ std::optional<QString> QtPrompts::input(const QString& caption, const QString& p
 
 std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
 {
-    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter, nullptr,
+                                             OptionsFichier);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
 
 std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter)
 {
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter);
+    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter, nullptr,
+                                             OptionsFichier);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth libxcb1-dev
+  qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
