@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth libxcb1-dev
-  qt6-translations-l10n
+  qt6-translations-l10n desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
