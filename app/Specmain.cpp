@@ -275,6 +275,7 @@ void TSpectreMain::creeActions()
     }
     connect(CinetAction, &QAction::triggered, this, &TSpectreMain::CinetActionExecute);
     connect(BeerAction, &QAction::triggered, this, &TSpectreMain::BeerActionExecute);
+    connect(RegSaveAction, &QAction::triggered, this, &TSpectreMain::RegSaveBtnClick);
     connect(Action1, &QAction::triggered, this, &TSpectreMain::AboutItemClick);
     connect(FileExit1, &QAction::triggered, this, &QWidget::close);
 }

@@ -53,6 +53,9 @@ public:
     void CinetActionExecute();
     void BeerActionExecute();
     void AboutItemClick();
+    // "&Mesurion" (EnvoiMesurion.cpp): the constant dialog, a column offered when the range and
+    // step are those of the last spectrum sent; on OK the spectrum goes to Mesurion.
+    void RegSaveBtnClick();
 
     void BornesChange(platform::SpinEdit* Sender);
     void PasLambdaSEChange(platform::SpinEdit* Sender);
@@ -134,6 +137,7 @@ protected:
 
 private:
     friend class TSpectreMainAcces;  // tests
+    friend class EnvoiMesurionAcces;  // tests
 
     void creeComposants();
     void creeActions();

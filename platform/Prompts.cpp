@@ -87,12 +87,19 @@ std::optional<QString> QtPrompts::openFile(const QString& caption, const QString
     return f;
 }
 
-std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter)
+std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter,
+                                           const QString& defaultSuffix)
 {
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter, nullptr,
-                                             OptionsFichier);
-    if (f.isEmpty()) return std::nullopt;
-    return f;
+    // The static getSaveFileName has no default suffix: build the dialog.
+    QFileDialog dialog(QApplication::activeWindow(), caption, QString(), filter);
+    dialog.setOptions(OptionsFichier);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList choisis = dialog.selectedFiles();
+    if (choisis.isEmpty() || choisis.front().isEmpty()) return std::nullopt;
+    return choisis.front();
 }
 
 void QtPrompts::beep() { QApplication::beep(); }
@@ -114,15 +121,21 @@ std::optional<QString> ScriptedPrompts::input(const QString& caption, const QStr
     return take(inputs_);
 }
 
-std::optional<QString> ScriptedPrompts::openFile(const QString& caption, const QString&)
+std::optional<QString> ScriptedPrompts::openFile(const QString& caption, const QString& filter)
 {
-    asked.push_back({Kind::OpenFile, caption, {}});
+    Asked a{Kind::OpenFile, caption, {}};
+    a.filter = filter;
+    asked.push_back(a);
     return take(files_);
 }
 
-std::optional<QString> ScriptedPrompts::saveFile(const QString& caption, const QString&)
+std::optional<QString> ScriptedPrompts::saveFile(const QString& caption, const QString& filter,
+                                                 const QString& defaultSuffix)
 {
-    asked.push_back({Kind::SaveFile, caption, {}});
+    Asked a{Kind::SaveFile, caption, {}};
+    a.filter = filter;
+    a.suffix = defaultSuffix;
+    asked.push_back(a);
     return take(files_);
 }
 
