@@ -32,6 +32,7 @@
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
+#include "platform/Sablier.h"
 #include "platform/SpinEdit.h"
 
 namespace {
@@ -417,7 +418,8 @@ void TSpectreMain::SetLambdaProche(int lambda)
 
 void TSpectreMain::SetLambdaLoin(int lambda)
 {
-    setCursor(Qt::WaitCursor);
+    // The kinetics and Beer-Lambert windows move the instrument through here too.
+    const platform::Sablier sablier;
     spectro.resetAbs();
     controleLecture();
 
@@ -441,7 +443,6 @@ void TSpectreMain::SetLambdaLoin(int lambda)
     }
     LambdaEnCours = false;
     attends(500);
-    unsetCursor();
 }
 
 double TSpectreMain::getAbsorbance()

@@ -32,11 +32,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        // The second press of a double click comes as a double-click event: still a press.
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            if (event->type() == QEvent::MouseButtonPress)
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 fenetre_->PaintBoxMouseDown(p.x(), p.y());
             else if (event->type() == QEvent::MouseMove)
                 fenetre_->PaintBoxMouseMove(p.x(), p.y());

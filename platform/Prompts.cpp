@@ -13,11 +13,24 @@ namespace platform {
 namespace {
 Prompts* installed = nullptr;
 
-QString titleOr(const QString& caption)
+QString& title()
 {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    static QString t;
+    return t;
 }
+
+QString titleOr(const QString& caption) { return caption.isEmpty() ? Prompts::applicationTitle() : caption; }
+
+// Qt's own dialog, not the desktop's: its texts follow the program's language, not the desktop's.
+constexpr QFileDialog::Options OptionsFichier = QFileDialog::DontUseNativeDialog;
 }  // namespace
+
+QString Prompts::applicationTitle()
+{
+    return title().isEmpty() ? QCoreApplication::applicationName() : title();
+}
+
+void Prompts::setApplicationTitle(const QString& t) { title() = t; }
 
 Prompts& Prompts::current()
 {
@@ -76,7 +89,8 @@ std::optional<QString> QtPrompts::input(const QString& caption, const QString& p
 
 std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
 {
-    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter, nullptr,
+                                             OptionsFichier);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
@@ -86,6 +100,7 @@ std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString
 {
     // The static getSaveFileName has no default suffix: build the dialog.
     QFileDialog dialog(QApplication::activeWindow(), caption, QString(), filter);
+    dialog.setOptions(OptionsFichier);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

@@ -19,7 +19,7 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // A modal message box. caption empty: the application's title.
+    // A modal message box. caption empty: the application's title (applicationTitle()).
     virtual Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
@@ -48,6 +48,11 @@ public:
     static Prompts& current();
     // Installs p (not owned); nullptr restores the Qt dialogs.
     static void setCurrent(Prompts* p);
+
+    // The application's title, which boxes given no caption show. Kept here rather than as
+    // Qt's application display name, which Qt would add to the title of every window.
+    static QString applicationTitle();
+    static void setApplicationTitle(const QString& title);
 };
 
 class QtPrompts : public Prompts {

@@ -9,6 +9,7 @@ packages=(
   fonts-crosextra-carlito xvfb xauth
   dbus-daemon dbus-bin
   libxcb1-dev libxcb-xtest0-dev at-spi2-core
+  qt6-translations-l10n desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
