@@ -510,8 +510,10 @@ TEST(Accessible, EveryControlOfTheMainWindowIsFoundByItsCaptionWithoutTheAcceler
     for (const Cas& c : cas) {
         const QString nom = QString::fromUtf8(c.nom);
         std::vector<QWidget*> trouves;
+        // The kinetics and Beer-Lambert windows are children of the main window with controls of
+        // their own ("Stop", "Quitter"): only the main window's own controls count here.
         for (QWidget* w : m.findChildren<QWidget*>())
-            if (w->accessibleName() == nom) trouves.push_back(w);
+            if (w->window() == &m && w->accessibleName() == nom) trouves.push_back(w);
         ASSERT_EQ(trouves.size(), 1u) << c.nom;
         if (c.action) {
             auto* bouton = qobject_cast<QToolButton*>(trouves[0]);
