@@ -29,9 +29,7 @@
 #include "platform/RadioGroup.h"
 #include "tests/app/Environnement.h"
 #include "tests/app/Fenetres.h"
-
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/ChainesLisibles.h"
 
 class PiloteFactice : public TPiloteSpectro {
 public:

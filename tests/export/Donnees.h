@@ -18,22 +18,8 @@
 #include "export/Textes.h"
 #include "graph/Graphker.h"
 #include "platform/Locale.h"
+#include "tests/support/ChainesLisibles.h"
 #include "util/Outils.h"
-
-// Texts in failure messages, with TAB, CR and LF made visible.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    std::string t = s.toStdString();
-    std::string out;
-    for (char c : t) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    *os << '"' << out << '"';
-}
-inline void PrintTo(const QByteArray& b, std::ostream* os) { PrintTo(QString::fromLatin1(b), os); }
 
 namespace donnees {
 
