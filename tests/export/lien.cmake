@@ -30,6 +30,11 @@ target_compile_definitions(test_bus PRIVATE LUMETRA_EXE="$<TARGET_FILE:lumetra>"
 add_dependencies(test_bus lumetra)
 lumetra_test_bus(test_sansbus SANS_BUS SansBusTest.cpp BancBus.h)
 
+# The main window sending to Mesurion over its own bench on the virtual clock, through the
+# program's link to the stand-in on the private bus.
+lumetra_test_bus(test_bus_fenetres BUS_PRIVE SpectreBusTest.cpp BancFenetresBus.h BancBus.h)
+target_link_libraries(test_bus_fenetres PRIVATE lumetra_app)
+
 # A fuzzer of the commands received, on request and with clang only:
 #   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLUMETRA_FUZZ=ON
 #   cmake --build build-fuzz --target fuzz_macro && build-fuzz/tests/export/fuzz_macro -max_total_time=60
