@@ -30,9 +30,10 @@ target_compile_definitions(test_bus PRIVATE LUMETRA_EXE="$<TARGET_FILE:lumetra>"
 add_dependencies(test_bus lumetra)
 lumetra_test_bus(test_sansbus SANS_BUS SansBusTest.cpp BancBus.h)
 
-# The main and kinetics windows sending to Mesurion, each over its own bench on the virtual
-# clock, through the program's link to the stand-in on the private bus.
-lumetra_test_bus(test_bus_fenetres BUS_PRIVE SpectreBusTest.cpp CinetiqueBusTest.cpp BancFenetresBus.h BancBus.h)
+# The windows that send to Mesurion (main, kinetics, Beer-Lambert), each over its own bench on
+# the virtual clock, through the program's link to the stand-in on the private bus.
+lumetra_test_bus(test_bus_fenetres BUS_PRIVE SpectreBusTest.cpp CinetiqueBusTest.cpp BeerBusTest.cpp
+                 BancFenetresBus.h BancBus.h)
 target_link_libraries(test_bus_fenetres PRIVATE lumetra_app)
 
 # A fuzzer of the commands received, on request and with clang only:
