@@ -745,8 +745,12 @@ void TCinetiqueForm::SauveFichier()
                                      Provenance{QCoreApplication::applicationFilePath(), maintenant()})
                   : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
     const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
-    if (r.cree) DejaSauve = true;
-    if (!r.complet) platform::Prompts::current().error(QStringLiteral("Erreur d'écriture du fichier"));
+    // A file cut short by a failure stays under the chosen name, but the run is not saved: the
+    // close still offers to save it.
+    if (r.complet)
+        DejaSauve = true;
+    else
+        platform::Prompts::current().error(QStringLiteral("Erreur d'écriture du fichier"));
 }
 
 void TCinetiqueForm::PrintBtnClick()

@@ -563,6 +563,33 @@ TEST(Cinetique, SavingToAFileWritesTheLayoutTheNameChooses)
     EXPECT_EQ(b.prompts.asked[1].caption, QStringLiteral("Sauvegarde données"));
 }
 
+TEST(Cinetique, AFileThatCannotBeWrittenWholeLeavesTheRunUnsaved)
+{
+    Banc b("[Save]\nMesurion=0\nFile=1\n[Cinetique]\nDuree=16\n");
+    TCinetiqueForm& f = b.f();
+    b.pilote.lecture = [](int) { return 0.5; };
+    b.lance(3);
+    while (b.g().NbrePoints < 9) b.tourne(10);
+    f.StopBtn->click();
+    ASSERT_EQ(b.etat(), eaTerminee);
+
+    // Not created (no such folder), then created but cut short (a name that leads to a full device).
+    const QString plein = b.dossier.filePath(QStringLiteral("plein.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
+    for (const QString& nom : {b.dossier.filePath(QStringLiteral("absent/essai.txt")), plein}) {
+        b.prompts.asked.clear();
+        b.prompts.answerFile(nom);
+        f.SaveBtn->click();
+        EXPECT_FALSE(f.DejaSauve) << nom.toStdString();
+        EXPECT_EQ(b.prompts.messages(), std::vector<QString>{QStringLiteral("Erreur d'écriture du fichier")})
+            << nom.toStdString();
+    }
+    b.prompts.asked.clear();
+    b.prompts.answer(platform::Answer::No);
+    f.close();
+    EXPECT_EQ(b.prompts.messages(), std::vector<QString>{QStringLiteral("Sauvegarde")});
+}
+
 TEST(Cinetique, AnItemOfTheSaveMenuSavesAtOnceAndBecomesTheTargetOfTheButton)
 {
     Banc b;
