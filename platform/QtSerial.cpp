@@ -17,8 +17,14 @@ bool lacksPermission(const QString& device)
     return info.exists() && (!info.isReadable() || !info.isWritable());
 }
 
+// QSerialPort takes a lock file before it opens the device, so an opening that fails because
+// another program is trying the same name at that moment (a search over the same ports) says
+// PermissionError even when no such device exists: the device file decides.
+bool absent(const QString& device) { return !QFileInfo::exists(device); }
+
 QString openFailure(const QString& device, const QSerialPort& port)
 {
+    if (absent(device)) return QStringLiteral("%1 : périphérique introuvable").arg(device);
     switch (port.error()) {
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("%1 : périphérique introuvable").arg(device);
@@ -170,6 +176,7 @@ ProbeResult QtSerialProvider::probe(const QString& device)
         port.close();
         return ProbeResult::Opens;
     }
+    if (absent(device)) return ProbeResult::Absent;
     switch (port.error()) {
     case QSerialPort::PermissionError:
     case QSerialPort::OpenError:

@@ -4,7 +4,12 @@
 #include "platform/PortSerie.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -128,14 +133,40 @@ TEST_F(SerialOnPty, AHeldTerminalIsAvailableButCannotBeOpenedTwice)
     EXPECT_TRUE(second.isOpen());
 }
 
+// Before it opens a device, QSerialPort takes the lock file LCK..<name> in the first of these
+// folders it may write to. Another program searching the same ports holds it for a moment (the
+// test programs do, run side by side). Held here in every one of them, so the opening meets it.
+std::vector<std::unique_ptr<QLockFile>> verrousDe(const QString& nom)
+{
+    std::vector<std::unique_ptr<QLockFile>> verrous;
+    for (const QString& dossier : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                                   QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
+        if (!QFileInfo(dossier).isWritable()) continue;
+        auto v = std::make_unique<QLockFile>(dossier + QStringLiteral("/LCK..") + nom);
+        if (v->tryLock(0)) verrous.push_back(std::move(v));
+    }
+    return verrous;
+}
+
 TEST_F(SerialOnPty, AnAbsentDeviceIsReportedAsSuch)
 {
-    port.ComNumber = 2;
-    try {
-        port.open();
-        ADD_FAILURE() << "opened";
-    } catch (const SerialError& e) {
-        EXPECT_EQ(std::string(e.what()), "COM2 : /dev/ttyLumetraAbsent : périphérique introuvable");
+    // A name of this process's own, so that the lock held here meets no copy of this test.
+    const QString nom = QStringLiteral("ttyLumetraAbsent%1").arg(::getpid());
+    map.addIniEntries({{"3", QStringLiteral("/dev/") + nom}});
+    for (const bool verrouille : {false, true}) {
+        SCOPED_TRACE(verrouille ? "while another program tries it" : "alone");
+        const auto verrous = verrouille ? verrousDe(nom) : std::vector<std::unique_ptr<QLockFile>>{};
+        if (verrouille) {
+            ASSERT_FALSE(verrous.empty());
+        }
+        EXPECT_FALSE(platform::PortComDisponible(3));
+        port.ComNumber = 3;
+        try {
+            port.open();
+            ADD_FAILURE() << "opened";
+        } catch (const SerialError& e) {
+            EXPECT_EQ(std::string(e.what()), "COM3 : /dev/" + nom.toStdString() + " : périphérique introuvable");
+        }
     }
 }
 
