@@ -135,7 +135,7 @@ private:
     {
         if (failure_.isEmpty()) return;
         port_.close();
-        throw SerialError(failure_.toStdString());
+        throw SerialLinkLost(failure_.toStdString());
     }
 
     // Writes what the device takes now; the rest goes on the next call or from the event loop.

@@ -203,19 +203,19 @@ SimLink::~SimLink()
 
 void SimLink::write(const QByteArray& bytes)
 {
-    if (!appareil_) throw platform::SerialError("périphérique simulé supprimé");
+    if (!appareil_) throw platform::SerialLinkLost("périphérique simulé supprimé");
     if (appareil_->debranche())
-        throw platform::SerialError(appareil_->peripherique().toStdString() + " : appareil débranché");
+        throw platform::SerialLinkLost(appareil_->peripherique().toStdString() + " : appareil débranché");
     appareil_->versInstrument(bytes);
 }
 
 QByteArray SimLink::takeReceived()
 {
     nouveau_ = false;
-    if (!appareil_) throw platform::SerialError("périphérique simulé supprimé");
+    if (!appareil_) throw platform::SerialLinkLost("périphérique simulé supprimé");
     appareil_->ordonnanceur_.avance();
     if (appareil_->debranche())
-        throw platform::SerialError(appareil_->peripherique().toStdString() + " : appareil débranché");
+        throw platform::SerialLinkLost(appareil_->peripherique().toStdString() + " : appareil débranché");
     return std::exchange(recu_, QByteArray());
 }
 
