@@ -114,13 +114,16 @@ public:
 
     QByteArray takeReceived() override
     {
+        // What the device sent before it went is handed over first; the loss at the next call.
+        if (!failure_.isEmpty() && port_.isOpen() && port_.bytesAvailable() > 0) return port_.readAll();
         failIfLost();
         pushOut();
         // A zero timeout only polls; it reports a time-out when nothing is waiting.
         port_.waitForReadyRead(0);
         if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
+        if (port_.bytesAvailable() > 0) return port_.readAll();
         failIfLost();
-        return port_.readAll();
+        return {};
     }
 
 private:

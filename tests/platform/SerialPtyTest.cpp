@@ -170,10 +170,17 @@ TEST_F(SerialOnPty, AnAbsentDeviceIsReportedAsSuch)
     }
 }
 
-TEST_F(SerialOnPty, AHungUpTerminalClosesThePort)
+TEST_F(SerialOnPty, AHungUpTerminalClosesThePortAndSaysSoOnce)
 {
     port.open();
     port.AddDataTrigger("\r", false);
+    int pertes = 0;
+    port.OnLinkLost = [&] {
+        ++pertes;
+        EXPECT_FALSE(port.isOpen());
+    };
+    writeMaster("0.1\t500\r");
+    processUntil(1);
     ::close(master);
     master = -1;
     for (int i = 0; i < 10 && port.isOpen(); ++i) {
@@ -182,7 +189,26 @@ TEST_F(SerialOnPty, AHungUpTerminalClosesThePort)
     }
     EXPECT_FALSE(port.isOpen());
     EXPECT_NE(port.lastError().find("liaison perdue"), std::string::npos) << port.lastError();
+    EXPECT_EQ(port.lostDevice(), device);
+    EXPECT_EQ(events, (std::vector<std::string>{"0.1\t500\r#1"}));
+    EXPECT_EQ(pertes, 1);
     EXPECT_THROW(port.PutString("A\r"), SerialError);
+    port.ProcessCommunications();
+    EXPECT_EQ(pertes, 1);
+}
+
+TEST_F(SerialOnPty, AWriteToAHungUpTerminalClosesThePortToo)
+{
+    port.open();
+    int pertes = 0;
+    port.OnLinkLost = [&] { ++pertes; };
+    ::close(master);
+    master = -1;
+    EXPECT_THROW(port.PutString("A\r"), SerialError);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.lostDevice(), device);
+    port.ProcessCommunications();
+    EXPECT_EQ(pertes, 1);
 }
 
 }  // namespace
