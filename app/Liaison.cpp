@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -307,17 +308,21 @@ void TSpectreMain::VoieSerieTriggerData(platform::PortSerie*, int TriggerHandle)
     }
     switch (etat()) {
     case esBlancEnCours:
-        if (spectro.Jenway == j7305)
-            RecoitPointBlanc73();
+    case esSpectreEnCours: {
+        // A point handler of this run is still at work underneath, in the wait of its move: no
+        // procedure awaits this line, which only an instrument at fault sends (an echo, the CR
+        // of an "OK" followed by one). Taken as a point it would start a move inside the move,
+        // and the next such line another, until the stack runs out. A handler left over from a
+        // run that Stop ended is no reason to drop the lines of the next run.
+        if (pointEnCours_ && *pointEnCours_ == interruptions_) break;
+        const std::optional<std::uint64_t> dehors = std::exchange(pointEnCours_, interruptions_);
+        if (etat() == esBlancEnCours)
+            spectro.Jenway == j7305 ? RecoitPointBlanc73() : RecoitPointBlanc();
         else
-            RecoitPointBlanc();
+            spectro.Jenway == j7305 ? RecoitPointSpectre73() : RecoitPointSpectre();
+        pointEnCours_ = dehors;
         break;
-    case esSpectreEnCours:
-        if (spectro.Jenway == j7305)
-            RecoitPointSpectre73();
-        else
-            RecoitPointSpectre();
-        break;
+    }
     case esConnect:
         changeEtat(esAttente);
         spectro.modelNumber = chaineLue;

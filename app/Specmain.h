@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "instrument/Pilote.h"
@@ -222,6 +223,8 @@ private:
     std::uint64_t interruptions_ = 0;
     // A dark or blank current came back as no number: the zero asks for it again.
     bool courantIllisible_ = false;
+    // While a blank or spectrum point handler runs: interruptions_ when it started.
+    std::optional<std::uint64_t> pointEnCours_;
     // ---- end of the link block
 
     std::unique_ptr<Tgraphe> graphe_;
