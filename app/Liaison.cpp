@@ -512,9 +512,11 @@ void TSpectreMain::termineRun()
 {
     // The handlers still waiting underneath send nothing more.
     ++interruptions_;
-    // The last wavelength that holds a value, walking down from where the instrument stands.
+    // The last wavelength that holds a value, walking down from where the instrument stands,
+    // never from beyond the end of the range: there the blank holds an older blank's values, and
+    // a reply at a wrong wavelength would have made the range longer instead of shorter.
     auto dernierMesure = [](const Vecteur& valeurs) {
-        int v = std::clamp<int>(spectro.LambdaCourante, 0, TailleVecteur - 1);
+        int v = std::clamp<int>(std::min(spectro.LambdaCourante, spectro.FinLambda), 0, TailleVecteur - 1);
         while (v > spectro.DebutLambda && valeurs[v] == PasDeMesure) --v;
         return v;
     };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/SpinEdit.h"
 #include "tests/app/BoutBanc.h"
 
 TEST(Arret, StopDeepInsideAMoveSendsNothingMoreAndTheNextBlankRuns)
@@ -62,4 +63,30 @@ TEST(Arret, StopDeepInsideAMoveSendsNothingMoreAndTheNextBlankRuns)
         EXPECT_TRUE(spectro.BlancFait());
         for (int l = 496; l <= 540; l += 2) EXPECT_NE(spectro.AbsBlanc[l], PasDeMesure) << l;
     }
+}
+
+// Beyond the end of the range the blank holds an older blank. An instrument that reports a
+// wavelength past the end when Stop is pressed must not make the range longer.
+TEST(Arret, StopNeverTakesTheRangeBeyondItsEnd)
+{
+    Tspectro s = bout::instrument(j6300, 500, 540);
+    for (int l = 541; l <= 600; ++l) s.AbsBlanc[l] = 0.3;
+    bout::Banc b(s);
+    sim::Appareil& a = b.place(0.0);
+    ASSERT_TRUE(b.connecte());
+    b.m().BlancAction->trigger();
+    b.laisseTourner(3600 * 1000, [&] {
+        if (spectro.AbsBlanc[536] == PasDeMesure) return false;
+        a.pannes().lambdaFausse = 1000;
+        a.pannes().ecartLambda = 9;
+        return true;
+    });
+    b.laisseTourner(10 * 1000);
+    ASSERT_EQ(b.etat(), esBlancEnCours);
+    ASSERT_GT(spectro.LambdaCourante, 540);
+    b.m().StopAction->trigger();
+    EXPECT_EQ(b.etat(), esAttente);
+    EXPECT_EQ(spectro.FinLambda, 536);
+    EXPECT_EQ(b.m().FinSE->value(), 536);
+    for (int l = 541; l <= 600; ++l) EXPECT_EQ(spectro.AbsBlanc[l], 0.3) << l;
 }
