@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, what building and testing Lumetra needs. Installs nothing that is already there.
+# With --fuzz, also clang and its runtimes (libFuzzer and the sanitizers) for scripts/fuzz.sh.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -8,6 +9,7 @@ packages=(
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
