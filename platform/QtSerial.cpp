@@ -89,8 +89,12 @@ public:
             // Qt also reports a read or resource error for a spurious wake-up of its read notifier
             // (read() finds nothing: EAGAIN, or a stale errno), which happens on busy pseudo-terminals.
             // Only a device that has hung up or failed is lost.
+            // Qt stops watching the device after such a read when errno happened to say EAGAIN,
+            // and would never see the next reply while the program waits in the event loop: the
+            // component reads again (a read turns Qt's watch back on).
             if (e != QSerialPort::WriteError && !hungUp()) {
                 port_.clearError();
+                if (onReadyRead) onReadyRead();
                 return;
             }
             if (!failure_.isEmpty()) return;
@@ -121,9 +125,10 @@ public:
         // A zero timeout only polls; it reports a time-out when nothing is waiting.
         port_.waitForReadyRead(0);
         if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
-        if (port_.bytesAvailable() > 0) return port_.readAll();
-        failIfLost();
-        return {};
+        // Even when nothing came: reading turns Qt's watch of the device back on.
+        const QByteArray recu = port_.readAll();
+        if (recu.isEmpty()) failIfLost();
+        return recu;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/PortSerie.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -105,6 +106,45 @@ TEST_F(SerialOnPty, EventsComeFromTheEventLoopToo)
     ASSERT_TRUE(readable(slave));
     for (int round = 0; round < 10 && events.empty(); ++round) QCoreApplication::processEvents();
     EXPECT_EQ(events, (std::vector<std::string>{"1.5\t600\r#1"}));
+}
+
+// Bytes taken in by a wait of the program (a read that polls) in the same turn of the event
+// loop as the read notifier: Qt's own read then finds nothing and reports the error errno
+// happens to hold; with EAGAIN it stops watching the device. The port must go on hearing it
+// from the event loop, or a run that waits for its next reply there hangs.
+TEST_F(SerialOnPty, AReadThatFindsNothingDoesNotDeafenThePort)
+{
+    port.open();
+    port.AddDataTrigger("\r", false);
+    for (int tour = 0; tour < 5; ++tour) {
+        SCOPED_TRACE(tour);
+        const std::size_t avant = events.size();
+        writeMaster("0.1\t500\r");
+        ASSERT_TRUE(readable(slave));
+        // errno as another call left it: Qt reads the stale value as the cause of its empty read.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                port.ProcessCommunications();
+                errno = EAGAIN;
+            },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(events.size(), avant + 1);
+        // Whatever the port posted runs now, before the next reply: only the event loop's watch
+        // of the device can bring that one in.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        // The next reply comes while the program waits in the event loop only.
+        writeMaster("0.2\t502\r");
+        ASSERT_TRUE(readable(slave));
+        for (int i = 0; i < 20 && events.size() == avant + 1; ++i) {
+            pollfd p{slave, POLLIN, 0};
+            ::poll(&p, 1, 50);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(events.size(), avant + 2) << "the event loop no longer hears the device";
+        EXPECT_TRUE(port.isOpen());
+    }
 }
 
 TEST_F(SerialOnPty, AHeldTerminalIsAvailableButCannotBeOpenedTwice)
