@@ -95,6 +95,7 @@ void TSpectreMain::InitAppareil()
 {
     if (detectionEnCours_ || fermeture_) return;
     detectionEnCours_ = true;
+    liaisonPerdue_.clear();
     setCursor(Qt::WaitCursor);
     ProgressBar1->show();
 
@@ -548,11 +549,11 @@ void TSpectreMain::LiaisonPerdue()
     // nothing, so that "Connection" finds the instrument again once it is back.
     termineRun();
     SupprimeTriggers();
+    liaisonPerdue_ = VoieSerie.lostDevice();
     changeEtat(esTest);
     ConnectBtn->show();
     connectMemo->show();
     MajAffichage();
-    StatusBar->showMessage(QStringLiteral("Liaison perdue avec le spectro ") + VoieSerie.lostDevice());
 }
 
 // ---- Start-up

@@ -225,6 +225,8 @@ private:
     bool courantIllisible_ = false;
     // While a blank or spectrum point handler runs: interruptions_ when it started.
     std::optional<std::uint64_t> pointEnCours_;
+    // The device of the link lost, until the next search: the status line keeps saying so.
+    QString liaisonPerdue_;
     // ---- end of the link block
 
     std::unique_ptr<Tgraphe> graphe_;

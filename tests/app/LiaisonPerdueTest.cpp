@@ -69,6 +69,9 @@ TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInst
         EXPECT_FALSE(m.LiaisonOuverte());
         EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
         EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:spectro"));
+        // The window shown again (after a dialog, another window) says it still.
+        m.FormActivate();
+        EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:spectro"));
         EXPECT_TRUE(m.ConnectBtn->isVisible());
         EXPECT_TRUE(m.connectMemo->isVisible());
         EXPECT_FALSE(m.StopAction->isEnabled());
@@ -91,9 +94,10 @@ TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInst
         EXPECT_EQ(lignes.size(), 3u + points);
         EXPECT_EQ(lignes.back().substr(0, 3), std::to_string(c.perteApres));
 
-        // "Connection" while the device is still gone: the same state, the same offer.
+        // "Connection" while the device is still gone: a search that found nothing.
         m.ConnectBtn->click();
         EXPECT_EQ(b.etat(), esTest);
+        EXPECT_EQ(m.statusText(), QStringLiteral("Cliquer sur le bouton Config."));
         EXPECT_FALSE(m.LiaisonOuverte());
         EXPECT_TRUE(m.ConnectBtn->isVisible());
 
