@@ -71,6 +71,8 @@ struct FichierIllisible : ::testing::Test {
 };
 
 const std::string Entete = "Spectre  01/01/2000 10:00:00\r\nLambda\tA\r\nnm\t\r\n";
+// The first bytes of a picture: NULs, CR, LF, a tab, bytes above 127.
+const char Png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\x90\t\x01\xff\xd8";
 
 }  // namespace
 
@@ -83,7 +85,7 @@ TEST_F(FichierIllisible, AFileWithoutAReadableMeasurementIsSaidAndChangesNothing
     const Cas cas[] = {
         {"vide.txt", ""},
         {"entete-seul.txt", Entete},
-        {"binaire.dat", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\x90\t\x01\xff\xd8", 27)},
+        {"binaire.dat", std::string(Png, sizeof Png - 1)},
         {"autre-format.csv", "lambda;A\r\n400;0,25\r\n402;0,26\r\n404;0,27\r\n406;0,28\r\n"},
         {"sans-tabulation.txt", Entete + "400 0.25\r\n402 0.26\r\n"},
         {"ni-nombre.txt", Entete + "abc\tdef\r\n\t\r\n500\t\r\n\t0.5\r\n"},
