@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "graph/Chromato.h"
+#include "platform/Accessible.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
@@ -34,7 +35,7 @@ QString TAboutBox::pageParDefaut() { return QStringLiteral("https://www.lumetra.
 
 QString TAboutBox::lirePageMiseAJour(const QString& fichierIni)
 {
-    QFile f(fichierIni);
+    QFile f(platform::configSource(fichierIni));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return pageParDefaut();
     QTextStream in(&f);
     bool section = false;
@@ -83,6 +84,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), page_(lirePageMiseAJour
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setDefault(true);
     VersionBtn = new QPushButton(QStringLiteral("Version à jour"), this);
+    platform::nommeAccessible(OKButton, OKButton->text());
+    platform::nommeAccessible(VersionBtn, VersionBtn->text());
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(VersionBtn, &QPushButton::clicked, this, &TAboutBox::VersionBtnClick);
 
@@ -103,8 +106,10 @@ TAboutBox::~TAboutBox()
 
 void TAboutBox::VersionBtnClick()
 {
-    if (!platform::Desktop::current().openUrl(QUrl::fromUserInput(page_)))
-        platform::Prompts::current().error(QStringLiteral("Impossible d'accéder à ") + page_);
+    if (platform::Desktop::current().openUrl(QUrl::fromUserInput(page_))) return;
+    platform::Prompts::current().error(QStringLiteral("Impossible d'accéder à ") + page_);
+    // Left on this button, the keyboard would make Enter show the same error again.
+    OKButton->setFocus();
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

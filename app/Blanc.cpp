@@ -15,12 +15,15 @@
 #include "platform/Canvas.h"
 #include "platform/PaintBox.h"
 #include "platform/Prompts.h"
+#include "platform/Sablier.h"
 #include "platform/SpinEdit.h"
 
 void TSpectreMain::BlancActionExecute()
 {
     if (!platform::Prompts::current().confirmOkCancel(QStringLiteral("Mettre la cuve avec le solvant puis \"OK\"")))
         return;
+    // The blank runs from here; MajAffichage gives the file back when it ends.
+    FileOpen->setEnabled(false);
 
     // Shown until the next repaint, while the instrument goes to the top of the range.
     platform::Canvas& c = PaintBox->canvas();
@@ -44,8 +47,10 @@ void TSpectreMain::BlancActionExecute()
     SetZeroProc();
     if (interruptions_ != interruptions) return;
     // Two steps below the start, so that the first points, read while the motor settles, fall
-    // outside the range; never below the instrument's shortest wavelength.
-    debutEffectif = std::max(spectro.DebutLambda - 2 * pas, spectro.MiniLambda());
+    // outside the range; never below the instrument's shortest wavelength. The step is read
+    // again: the operator may have changed it during the waits, and the run takes the new one.
+    const int pasDuBlanc = spectro.pasLambda;
+    debutEffectif = std::max(spectro.DebutLambda - 2 * pasDuBlanc, spectro.MiniLambda());
     SetLambdaLoin(debutEffectif);
     if (interruptions_ != interruptions) return;
     SpectreAction->setEnabled(false);
@@ -58,7 +63,7 @@ void TSpectreMain::BlancActionExecute()
         // One scan, one current per step from debutEffectif; RecoitPointBlanc73 counts them.
         spectro.LambdaCourante = debutEffectif;
         demandeCourant("SCAN:" + std::to_string(debutEffectif) + ":" + std::to_string(spectro.FinLambda) + ":" +
-                       std::to_string(pas) + spectro.FinCommande);
+                       std::to_string(pasDuBlanc) + spectro.FinCommande);
     } else {
         demandeAbsLambda();
     }
@@ -73,17 +78,19 @@ void TSpectreMain::demandeCourant(const std::string& commande)
 
 void TSpectreMain::SetZeroProc()
 {
-    switch (spectro.Jenway) {
-    case j6315:
+    if (spectro.Jenway == j6315) {
         // This model is zeroed by hand, on the instrument.
         platform::Prompts::current().information(QStringLiteral("Effectuer le zéro sur le spectro"));
         return;
+    }
+    // Over every window: the kinetics and Beer-Lambert windows borrow the zero too.
+    const platform::Sablier sablier;
+    switch (spectro.Jenway) {
     case j6300:
     case j6305:
     case j6310:
     case j6320:
     case genova:
-        setCursor(Qt::WaitCursor);
         for (int essai = 0; essai < 3; ++essai) {
             envoie(spectro.getSetZero());
             attends(spectro.TimeOutLambda());
@@ -91,7 +98,6 @@ void TSpectreMain::SetZeroProc()
             for (int controle = 0; controle < 6 && !spectro.stable; ++controle) controleLecture();
             if (spectro.AbsCourante == 0) break;
         }
-        unsetCursor();
         return;
     case j7300:
     case j7305:
@@ -99,11 +105,11 @@ void TSpectreMain::SetZeroProc()
         // A current that does not come leaves its flag set: the next line is taken for it.
         // Each request starts an empty line, as a reading request does: what came before (the
         // "OK" of the move that brought the instrument here) would spoil the current.
-        setCursor(Qt::WaitCursor);
         mesureCourant(spectro.getGetObscurite(), ObscuriteEnCours);
         mesureCourant(spectro.getSetZero(), blancEnCours73);
-        unsetCursor();
         return;
+    case j6315:
+        return;  // zeroed by hand, above
     }
 }
 

@@ -29,6 +29,11 @@ void creeFenetres()
     // program running on their own.
     cree(AboutBox, SpectreMain);
     cree(FormDDE, SpectreMain);
+    FormDDE->surFocus = [] {
+        if (SpectreMain->isMinimized()) SpectreMain->showNormal();
+        SpectreMain->raise();
+        SpectreMain->activateWindow();
+    };
     cree(ChoixSpectroDlg, SpectreMain);
     cree(ConstanteDlg, SpectreMain);
     cree(ModeBeerDlg, SpectreMain);

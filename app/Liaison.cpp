@@ -33,6 +33,7 @@
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
+#include "platform/Sablier.h"
 #include "platform/SpinEdit.h"
 
 namespace {
@@ -448,13 +449,11 @@ void TSpectreMain::SetLambdaProche(int lambda)
 void TSpectreMain::SetLambdaLoin(int lambda)
 {
     const std::uint64_t interruptions = interruptions_;
-    setCursor(Qt::WaitCursor);
+    // The kinetics and Beer-Lambert windows move the instrument through here too.
+    const platform::Sablier sablier;
     spectro.resetAbs();
     controleLecture();
-    if (abandonneAttente(interruptions)) {
-        unsetCursor();
-        return;
-    }
+    if (abandonneAttente(interruptions)) return;
 
     // The motor's run, hence the wait for its "OK", grows with the distance: one second for
     // every 20 nm, never less than ten.
@@ -466,25 +465,18 @@ void TSpectreMain::SetLambdaLoin(int lambda)
     spectro.LambdaDemandee = lambda;
     gotoEnCours = true;
     for (int i = 0; i < n + 1 && gotoEnCours && VoieSerie.isOpen(); ++i) pasPort(1000);
-    if (abandonneAttente(interruptions)) {
-        unsetCursor();
-        return;
-    }
+    if (abandonneAttente(interruptions)) return;
     if (!gotoEnCours) return;
 
     spectro.resetAbs();
     gotoEnCours = false;
     for (int i = 0; i < 2; ++i) {
         controleLecture();
-        if (abandonneAttente(interruptions)) {
-            unsetCursor();
-            return;
-        }
+        if (abandonneAttente(interruptions)) return;
         if (spectro.stable) break;
     }
     LambdaEnCours = false;
     attends(500);
-    unsetCursor();
 }
 
 double TSpectreMain::getAbsorbance()

@@ -23,7 +23,9 @@
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "kinetics/Cinet.h"
+#include "platform/Accessible.h"
 #include "platform/Hint.h"
+#include "platform/Icones.h"
 #include "platform/PaintBox.h"
 #include "platform/Police.h"
 #include "platform/RadioGroup.h"
@@ -112,6 +114,7 @@ void TSpectreMain::creeComposants()
         s->setFixedWidth(70);
         couleursUsuelles(s);
         platform::setHint(s, hint);
+        platform::nommeAccessible(s, hint);
         return s;
     };
 
@@ -133,6 +136,8 @@ void TSpectreMain::creeComposants()
     SatureBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     couleursUsuelles(SatureBtn);
     platform::setHint(SatureBtn, QStringLiteral("Saturation"));
+    // Its caption is two spaces: it is named by its hint.
+    platform::nommeAccessible(SatureBtn, QStringLiteral("Saturation"));
 
     auto lecture = [this, &couleursUsuelles, &usuelle](const char* nom) {
         auto* p = new QLabel(PanelBoutons);
@@ -192,6 +197,7 @@ void TSpectreMain::creeComposants()
     QPalette rouge = ConnectBtn->palette();
     rouge.setColor(QPalette::ButtonText, Qt::red);
     ConnectBtn->setPalette(rouge);
+    platform::nommeAccessible(ConnectBtn, ConnectBtn->text());
     PaintBox->installEventFilter(this);
 
     ProgressBar1 = new QProgressBar(centre);
@@ -253,7 +259,8 @@ void TSpectreMain::creeActions()
          QStyle::SP_DialogCloseButton},
     };
     for (const Definition& d : table) {
-        auto* a = new QAction(style()->standardIcon(d.image), QString::fromUtf8(d.caption), this);
+        auto* a = new QAction(platform::avecImagesInactivesGrises(style()->standardIcon(d.image), ActionToolBar1->palette()),
+                              QString::fromUtf8(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.nom));
         // Tool buttons show the icon text: keep the accelerator in it so it is underlined and
         // answers Alt+letter.
@@ -263,10 +270,12 @@ void TSpectreMain::creeActions()
         a->setShortcut(d.raccourci);
         a->setEnabled(d.actifAuDebut);
         ActionToolBar1->addAction(a);
+        platform::nommeAccessible(ActionToolBar1->widgetForAction(a), a->text());
         *d.action = a;
     }
     connect(CinetAction, &QAction::triggered, this, &TSpectreMain::CinetActionExecute);
     connect(BeerAction, &QAction::triggered, this, &TSpectreMain::BeerActionExecute);
+    connect(RegSaveAction, &QAction::triggered, this, &TSpectreMain::RegSaveBtnClick);
     connect(Action1, &QAction::triggered, this, &TSpectreMain::AboutItemClick);
     connect(FileExit1, &QAction::triggered, this, &QWidget::close);
 }
@@ -297,13 +306,25 @@ void TSpectreMain::FormCreate()
     FinSE->OnChange = [this](platform::SpinEdit* s) { BornesChange(s); };
     PasLambdaSE->OnChange = [this](platform::SpinEdit* s) { PasLambdaSEChange(s); };
 
+    // A range within the model's wavelengths is the one the program left at its last run (a
+    // Stop or an opened file may have left its ends closer than 30 nm): both ends come back as
+    // they were, the limits being set after the values. Anything else (no file reads as the
+    // model's lowest wavelength at both ends) meets the design limits, so the first run shows
+    // the model's lowest wavelength to 500 nm.
+    const int debut = spectro.DebutLambda;
+    const int fin = spectro.FinLambda;
+    const bool plageLaissee = spectro.MiniLambda() <= debut && debut < fin && fin <= spectro.MaxiLambda;
     FinSE->setMaxValue(spectro.MaxiLambda);
-    FinSE->setValue(spectro.FinLambda);
-    FinSE->setMinValue(spectro.DebutLambda + 30);
+    if (plageLaissee) FinSE->setMinValue(fin);
+    FinSE->setValue(fin);
+    FinSE->setMinValue(debut + 30);
 
+    // spectro.FinLambda is now what FinSE shows.
     DebutSE->setMinValue(spectro.MiniLambda());
-    DebutSE->setMaxValue(spectro.FinLambda - 30);
-    DebutSE->setValue(spectro.DebutLambda);
+    const int debutMax = spectro.FinLambda - 30;
+    DebutSE->setMaxValue(plageLaissee ? std::max(debutMax, debut) : debutMax);
+    DebutSE->setValue(debut);
+    DebutSE->setMaxValue(debutMax);
 
     PasLambdaSE->setValue(spectro.pasLambda);
 
@@ -352,6 +373,8 @@ void TSpectreMain::MajAffichage()
     }
 
     StopAction->setEnabled(etat == esBlancEnCours || etat == esSpectreEnCours);
+    // A file opened during a run would be drawn, then measured over.
+    FileOpen->setEnabled(!StopAction->isEnabled());
     const bool attente = etat == esAttente;
     BlancAction->setEnabled(attente);
     BeerAction->setEnabled(attente);

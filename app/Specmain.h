@@ -54,6 +54,9 @@ public:
     void CinetActionExecute();
     void BeerActionExecute();
     void AboutItemClick();
+    // "&Mesurion" (EnvoiMesurion.cpp): the constant dialog, a column offered when the range and
+    // step are those of the last spectrum sent; on OK the spectrum goes to Mesurion.
+    void RegSaveBtnClick();
 
     void BornesChange(platform::SpinEdit* Sender);
     void PasLambdaSEChange(platform::SpinEdit* Sender);
@@ -124,6 +127,9 @@ private:
     void RecoitPointSpectre73();
     void StockePointSpectre();
     void repeintSpectre();
+    // A new point of a scan: drawn alone over the plot when nothing else changed since the last
+    // paint, else the whole plot is painted again.
+    void repeintPointSpectre();
     // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
     // and chaineLue emptied, as for a reading request.
     void demandeCourant(const std::string& commande);
@@ -139,6 +145,7 @@ protected:
 
 private:
     friend class TSpectreMainAcces;  // tests
+    friend class EnvoiMesurionAcces;  // tests
 
     void creeComposants();
     void creeActions();
@@ -146,6 +153,8 @@ private:
     void placeConnexion();
     // Draws the two scan-limit lines in inverting mode, so that a second call erases them.
     void traceBornes();
+    // The same on the paint box's image only, leaving the screen to the caller.
+    void dessineBornes();
 
     std::string chaineLue;
     std::int32_t oldFin = 0;
@@ -159,6 +168,9 @@ private:
     Tcurseur curseur = curNormal;
     std::int32_t debutPB = 0;
     std::int32_t finPB = 0;
+    // What the last paint drew over the graph besides the scan limits.
+    bool blancAffiche = false;
+    int filtresAffiches = -1;  // the model whose filter lines are drawn
     Tmode AcquisitionEnCours = mNone;
     bool LambdaEnCours = false;
     bool gotoEnCours = false;

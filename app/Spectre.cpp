@@ -105,7 +105,7 @@ void TSpectreMain::StockePointSpectre()
         y[lambda] = spectro.AbsCourante - spectro.AbsBlanc[lambda];
         affiche();
         SetLambdaProche(std::min(lambda + spectro.pasLambda, spectro.FinLambda));
-        repeintSpectre();
+        repeintPointSpectre();
         if (interruptions_ != interruptions) return;
         demandeAbsLambda();
         return;
@@ -143,7 +143,7 @@ void TSpectreMain::RecoitPointSpectre73()
     // must start empty.
     chaineLue.clear();
     if (spectro.LambdaCourante <= spectro.FinLambda) {
-        repeintSpectre();
+        repeintPointSpectre();
         return;
     }
     platform::Prompts::current().beep();

@@ -32,11 +32,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        // The second press of a double click comes as a double-click event: still a press.
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            if (event->type() == QEvent::MouseButtonPress)
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 fenetre_->PaintBoxMouseDown(p.x(), p.y());
             else if (event->type() == QEvent::MouseMove)
                 fenetre_->PaintBoxMouseMove(p.x(), p.y());
@@ -70,6 +72,29 @@ void TSpectreMain::brancheSpectre()
 
 void TSpectreMain::repeintSpectre() { PaintBox->redrawNow(); }
 
+// The overlays come off (the scan-limit lines invert back), the graph carries its curve on, and
+// the overlays go back on: the pixels of a whole paint. Anything else drawn on the plot since
+// the last paint (a message) must have been followed by a whole paint.
+void TSpectreMain::repeintPointSpectre()
+{
+    if (!PaintBox->isCurrent() || blancAffiche || grapheSpectre->etatSpectre == esBlancEnCours ||
+        filtresAffiches != spectro.Jenway) {
+        repeintSpectre();
+        return;
+    }
+    platform::Canvas::Session session(PaintBox->canvas());
+    dessineBornes();
+    TRect z;
+    if (!grapheSpectre->TraceNouveauxPoints(&z)) {
+        repeintSpectre();
+        return;
+    }
+    traceFiltres();
+    dessineBornes();
+    // The screen needs only what the point changed.
+    if (z.left < z.right) PaintBox->update(QRect(z.left, z.top, z.right - z.left, z.bottom - z.top));
+}
+
 void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
 {
     platform::Canvas& c = Sender->canvas();
@@ -78,7 +103,9 @@ void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
     grapheSpectre->Draw();
     traceBornes();
     traceFiltres();
-    if (grapheSpectre->etatSpectre == esBlancEnCours) {
+    filtresAffiches = spectro.Jenway;
+    blancAffiche = grapheSpectre->etatSpectre == esBlancEnCours;
+    if (blancAffiche) {
         c.setFontColor(platform::clRed);
         grapheSpectre->SetHauteurFonte(24);
         const QString t = QStringLiteral("Blanc en cours");
@@ -87,6 +114,15 @@ void TSpectreMain::PaintBoxPaint(platform::PaintBox* Sender)
 }
 
 void TSpectreMain::traceBornes()
+{
+    dessineBornes();
+    // A 2-pixel line covers the column on either side of its own at most.
+    const int bas = PaintBox->height();
+    PaintBox->update(QRect(debutPB - 2, 0, 5, bas + 1));
+    PaintBox->update(QRect(finPB - 2, 0, 5, bas + 1));
+}
+
+void TSpectreMain::dessineBornes()
 {
     platform::Canvas& c = PaintBox->canvas();
     platform::Canvas::Session session(c);
@@ -104,7 +140,6 @@ void TSpectreMain::traceBornes()
     c.moveTo(finPB, 0);
     c.lineTo(finPB, bas);
     c.setPenMode(platform::PenMode::Copy);
-    PaintBox->update();
 }
 
 void TSpectreMain::traceFiltres()

@@ -7,15 +7,18 @@
 #include <memory>
 #include <optional>
 
-#include "app/About.h"
 #include "app/AppOptions.h"
+#include "app/Application.h"
 #include "app/Fenetres.h"
 #include "app/Liaison.h"
 #include "app/Specmain.h"
+#include "export/Spectdde.h"
 #include "instrument/Cfgspect.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PortMap.h"
+#include "platform/ServiceAttentes.h"
+#include "platform/Traductions.h"
 #include "simulator/ProcessusSim.h"
 
 namespace {
@@ -55,9 +58,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("lumetra"));
-    app.setApplicationVersion(QStringLiteral(LUMETRA_VERSION));
-    app.setWindowIcon(iconeProgramme());
+    if (!initialiseApplication())
+        ecrit(stderr, QStringLiteral("lumetra : traductions de Qt introuvables dans ") + platform::dossierTraductionsQt() +
+                          QStringLiteral(" (paquet qt6-translations-l10n) : les boîtes standard resteront en anglais\n"));
     if (auto* reel = dynamic_cast<platform::RealClock*>(&platform::Clock::current()))
         reel->setTimeScale(lu.options.echelleTemps);
 
@@ -93,8 +96,12 @@ int main(int argc, char** argv)
         ports.addPortOption(QStringLiteral("%1=%2").arg(port).arg(simulateur->peripherique()));
     }
 
-    app.setApplicationDisplayName(QStringLiteral("Spectrophotomètre Lumetra"));
+    // The windows repaint and the accessibility interface answers while the link sleeps.
+    platform::ServiceAttentes serviceAttentes;
     creeFenetres();
+    // Mesurion's commands reach this program over the session bus; without it the program runs on.
+    if (QString pourquoi; !FormDDE->DemarreServeur(&pourquoi))
+        ecrit(stderr, QStringLiteral("lumetra : pas de serveur pour Mesurion (") + pourquoi + QStringLiteral(")\n"));
     SpectreMain->show();
     const int code = app.exec();
     detruitFenetres();

@@ -1,17 +1,949 @@
 #include "Beer.h"
 
-#include "platform/Police.h"
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
 
-TBeerForm::TBeerForm(QWidget* parent) : QWidget(parent, Qt::Window)
+#include "beer/ModeBeer.h"
+#include "beer/Saisie.h"
+#include "export/Const.h"
+#include "export/FichierMesurion.h"
+#include "export/Spectdde.h"
+#include "export/Textes.h"
+#include "instrument/Pilote.h"
+#include "platform/Accessible.h"
+#include "platform/Canvas.h"
+#include "platform/Hint.h"
+#include "platform/IniFile.h"
+#include "platform/PaintBox.h"
+#include "platform/Paths.h"
+#include "platform/Police.h"
+#include "platform/Prompts.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+#include "util/IniReel.h"
+#include "util/Outils.h"
+#include "util/Texte.h"
+
+namespace {
+
+using platform::police;
+
+// The pictures of the program's image list that this window uses, by their index there.
+QStyle::StandardPixmap imageListe(int indice)
+{
+    switch (indice) {
+    case 3: return QStyle::SP_DialogSaveButton;
+    case 6: return QStyle::SP_DialogCloseButton;
+    case 9: return QStyle::SP_ArrowRight;
+    case 10: return QStyle::SP_FileIcon;
+    case 12: return QStyle::SP_TrashIcon;
+    case 17: return QStyle::SP_ArrowBack;
+    case 22: return QStyle::SP_DriveHDIcon;
+    case 23: return QStyle::SP_DialogResetButton;
+    case 24: return QStyle::SP_BrowserReload;
+    case 25: return QStyle::SP_FileDialogDetailedView;
+    case 26: return QStyle::SP_DialogApplyButton;
+    default: return QStyle::SP_CustomBase;
+    }
+}
+
+constexpr int TailleImage = 16;
+constexpr int LignesMesuresAuDebut = 8;
+constexpr int LignesInconnusAuDebut = 5;
+
+QString q(const std::string& s) { return depuisUtf8(s); }
+
+QTableWidget* grille(QWidget* parent, const char* nom, int lignes)
+{
+    auto* g = new QTableWidget(lignes, 2, parent);
+    g->setObjectName(QString::fromLatin1(nom));
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setTabKeyNavigation(false);
+    return g;
+}
+
+// The text of a cell, the cell made when it does not exist yet.
+void ecritCellule(QTableWidget* g, int ligne, int colonne, const QString& texte, bool selectionnable)
+{
+    QTableWidgetItem* it = g->item(ligne, colonne);
+    if (!it) {
+        it = new QTableWidgetItem;
+        g->setItem(ligne, colonne, it);
+    }
+    it->setText(texte);
+    it->setFlags(selectionnable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled);
+}
+
+void auMoinsLignes(QTableWidget* g, int n)
+{
+    if (g->rowCount() < n) g->setRowCount(n);
+}
+
+void videLigne(QTableWidget* g, int ligne)
+{
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (QTableWidgetItem* it = g->item(ligne, c)) it->setText(QString());
+}
+
+bool montre(const QWidget* w) { return !w->isHidden(); }
+
+// A dialog that belongs to another window, shown over this one: the window manager keeps a
+// dialog with the window it belongs to, and would otherwise bring that window to the front.
+int execSur(QDialog* d, QWidget* fenetre)
+{
+    QWidget* proprietaire = d->parentWidget();
+    const Qt::WindowFlags drapeaux = d->windowFlags();
+    if (proprietaire != fenetre) d->setParent(fenetre, drapeaux);
+    const int r = d->exec();
+    if (proprietaire != fenetre) d->setParent(proprietaire, drapeaux);
+    return r;
+}
+
+}  // namespace
+
+TBeerForm::TBeerForm(QWidget* parent) : QWidget(parent, Qt::Window), Timer(this)
 {
     BeerForm = this;
     setObjectName(QStringLiteral("BeerForm"));
     setWindowTitle(QStringLiteral("Loi de Beer-Lambert avec Jenway 6300"));
-    setFont(platform::police(QStringLiteral("Calibri"), 13));
+    setFont(police(QStringLiteral("Calibri"), 13));
+    creeComposants();
     resize(747, 568);
+    FormCreate();
+    qApp->installEventFilter(this);
 }
 
 TBeerForm::~TBeerForm()
 {
+    qApp->removeEventFilter(this);
+    Timer.setEnabled(false);
     if (BeerForm == this) BeerForm = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TBeerForm::creeComposants()
+{
+    auto* colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+
+    PanelHaut = new QWidget(this);
+    PanelHaut->setObjectName(QStringLiteral("PanelHaut"));
+    PanelHaut->setFixedHeight(34);
+    PanelHaut->setFont(police(QStringLiteral("Calibri"), 16));
+    auto* haut = new QHBoxLayout(PanelHaut);
+    haut->setContentsMargins(6, 2, 6, 2);
+    haut->setSpacing(6);
+    LabelLambda = new QLabel(QStringLiteral("Lambda (nm)"), PanelHaut);
+    LabelLambda->setObjectName(QStringLiteral("LabelLambda"));
+    LambdaSE = new platform::SpinEdit(PanelHaut);
+    LambdaSE->setObjectName(QStringLiteral("LambdaSE"));
+    LambdaSE->setFixedWidth(80);
+    platform::setHint(LambdaSE, QStringLiteral("Longueur d'onde|Indiquer la longueur d'onde en nm"));
+    platform::nommeAccessible(LambdaSE, LabelLambda->text());
+    LabelLambda->setBuddy(LambdaSE);
+    LabelClavier = new QLabel(PanelHaut);
+    LabelClavier->setObjectName(QStringLiteral("LabelClavier"));
+    ClavierEdit = new QLineEdit(PanelHaut);
+    ClavierEdit->setObjectName(QStringLiteral("ClavierEdit"));
+    ClavierEdit->setFixedWidth(110);
+    LabelClavier->setBuddy(ClavierEdit);
+    haut->addWidget(LabelLambda);
+    haut->addWidget(LambdaSE);
+    haut->addSpacing(24);
+    haut->addWidget(LabelClavier);
+    haut->addWidget(ClavierEdit);
+    haut->addStretch(1);
+    colonne->addWidget(PanelHaut);
+
+    ToolBar = new QWidget(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFixedHeight(34);
+    auto* barre = new QHBoxLayout(ToolBar);
+    barre->setContentsMargins(2, 1, 2, 1);
+    barre->setSpacing(1);
+    auto bouton = [this, barre](const char* nom, const QString& caption, int image, const QString& hint) {
+        auto* b = new QToolButton(ToolBar);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(imageListe(image)));
+        b->setIconSize(QSize(TailleImage, TailleImage));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        if (!hint.isEmpty()) platform::setHint(b, hint);
+        platform::nommeAccessible(b, caption);
+        barre->addWidget(b);
+        return b;
+    };
+    SaveBtn = bouton("SaveBtn", QStringLiteral("Sauver"), 3, QString());
+    ModeBtn0 = bouton("ModeBtn0", QStringLiteral("Mode"), 25, QStringLiteral("|Choix du mode : Beer, A(x), A seul"));
+    MajBtn = bouton("MajBtn", QStringLiteral("MàJ"), 24,
+                    QStringLiteral("|Si clignotant, cliquer pour régler la longueur d'onde du spectro"));
+    ZeroBtn = bouton("ZeroBtn", QStringLiteral("Zero/Blanc"), 23,
+                     QStringLiteral("|Mettre la cuve avec le solvant puis cliquer ici"));
+    EnregistreBtn = bouton("EnregistreBtn", QStringLiteral("Enregistrer"), 26, QString());
+    ResetBtn = bouton("ResetBtn", QStringLiteral("RàZ"), 12, QStringLiteral("|Remise à zéro de l'acquisition"));
+    UndoBtn = bouton("UndoBtn", QStringLiteral("Défaire"), 17, QStringLiteral("|Suppression de la dernière acquisition"));
+    PrintBtn0 = bouton("PrintBtn0", QStringLiteral("Imprimer"), 10, QStringLiteral("|Impression du graphe"));
+    ExitBtn0 = bouton("ExitBtn0", QStringLiteral("Quitter"), 6, QString());
+    barre->addStretch(1);
+    colonne->addWidget(ToolBar);
+
+    SaveMenu = new QMenu(SaveBtn);
+    SaveMenu->setObjectName(QStringLiteral("SaveMenu"));
+    SaveGroupe = new QActionGroup(this);
+    SaveGroupe->setExclusive(true);
+    auto article = [this](const char* nom, const QString& caption, int image) {
+        auto* a = new QAction(style()->standardIcon(imageListe(image)), caption, this);
+        a->setObjectName(QString::fromLatin1(nom));
+        a->setCheckable(true);
+        SaveGroupe->addAction(a);
+        SaveMenu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { MesurionMClick(a); });
+        return a;
+    };
+    MesurionM = article("MesurionM", QStringLiteral("vers Mesurion"), 9);
+    ClipM = article("ClipM", QStringLiteral("vers presse papiers"), 3);
+    FileM = article("FileM", QStringLiteral("vers fichier"), 22);
+    MesurionM->setChecked(true);
+    SaveBtn->setMenu(SaveMenu);
+    SaveBtn->setPopupMode(QToolButton::MenuButtonPopup);
+    SaveBtn->setIcon(MesurionM->icon());
+
+    auto* corps = new QHBoxLayout;
+    corps->setContentsMargins(0, 0, 0, 0);
+    corps->setSpacing(0);
+    Oscillo = new platform::PaintBox(this);
+    Oscillo->setObjectName(QStringLiteral("Oscillo"));
+    Oscillo->setFocusPolicy(Qt::ClickFocus);
+    corps->addWidget(Oscillo, 1);
+
+    auto* droite = new QWidget(this);
+    droite->setObjectName(QStringLiteral("PanelDroit"));
+    droite->setFixedWidth(151);
+    auto* pile = new QVBoxLayout(droite);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(0);
+    BeerMesureGrid = grille(droite, "BeerMesureGrid", LignesMesuresAuDebut);
+    platform::nommeAccessible(BeerMesureGrid, QStringLiteral("Mesures"));
+    pile->addWidget(BeerMesureGrid, 1);
+    beerCalcGrid = grille(droite, "beerCalcGrid", LignesInconnusAuDebut);
+    beerCalcGrid->setFixedHeight(155);
+    beerCalcGrid->setFont(police(QStringLiteral("Mesurion"), 13));
+    QPalette rouge = beerCalcGrid->palette();
+    rouge.setColor(QPalette::Text, Qt::red);
+    rouge.setColor(QPalette::HighlightedText, Qt::red);
+    rouge.setColor(QPalette::Highlight, rouge.color(QPalette::Base).darker(115));
+    beerCalcGrid->setPalette(rouge);
+    platform::setHint(beerCalcGrid, QStringLiteral("|Valeurs déterminées à partir de la loi de Beer-Lambert"));
+    platform::nommeAccessible(beerCalcGrid, QStringLiteral("Valeurs déterminées à partir de la loi de Beer-Lambert"));
+    pile->addWidget(beerCalcGrid);
+    corps->addWidget(droite);
+    colonne->addLayout(corps, 1);
+
+    // One line across the bottom: it ends under the results grid and runs on under the plot.
+    QualiteLabel = new QLabel(this);
+    QualiteLabel->setObjectName(QStringLiteral("QualiteLabel"));
+    QualiteLabel->setFixedHeight(20);
+    QualiteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QualiteLabel->setContentsMargins(4, 0, 6, 0);
+    QPalette texteRouge = QualiteLabel->palette();
+    texteRouge.setColor(QPalette::WindowText, Qt::red);
+    QualiteLabel->setPalette(texteRouge);
+    colonne->addWidget(QualiteLabel);
+
+    connect(ModeBtn0, &QToolButton::clicked, this, &TBeerForm::AcquisitionItemClick);
+    connect(MajBtn, &QToolButton::clicked, this, &TBeerForm::MajBtnClick);
+    connect(ZeroBtn, &QToolButton::clicked, this, &TBeerForm::ZeroBtnClick);
+    connect(EnregistreBtn, &QToolButton::clicked, this, &TBeerForm::EnregistreBtnClick);
+    connect(ResetBtn, &QToolButton::clicked, this, &TBeerForm::ResetBtnClick);
+    connect(UndoBtn, &QToolButton::clicked, this, &TBeerForm::UndoBtnClick);
+    connect(PrintBtn0, &QToolButton::clicked, this, &TBeerForm::PrintBtnClick);
+    connect(ExitBtn0, &QToolButton::clicked, this, &TBeerForm::ExitItemClick);
+    connect(SaveBtn, &QToolButton::clicked, this, &TBeerForm::SaveBtnClick);
+    connect(BeerMesureGrid, &QTableWidget::currentCellChanged, this,
+            [this](int ligne, int colonne, int, int) { BeerMesureGridSelectCell(ligne, colonne); });
+    Oscillo->OnPaint = [this](platform::PaintBox*) { OscilloPaint(); };
+    Oscillo->installEventFilter(this);
+    Timer.OnTimer = [this] { TimerTimer(); };
+}
+
+void TBeerForm::FormCreate()
+{
+    nomFichierIni = QFile::encodeName(platform::configFile()).toStdString();
+    DejaSauve = true;
+    ModeAcq = maIncrement;
+
+    Graphe = std::make_unique<Tgraphe>();
+    Graphe->etatSpectre = esAbsorbance;
+    Tmonde& Y = *Graphe->mondeY;
+    Y.nom = "A";
+    Y.unite.clear();
+    Y.signif = "Absorbance";
+    Y.mini = 0;
+    Y.maxi = 1;
+    Graphe->Trace = tCinet;
+    Graphe->canvas = &Oscillo->canvas();
+    Graphe->NbrePoints = 0;
+    NbreCalc = 0;
+
+    // Setting the value counts as a change: MajBtn shows and flashes from the start.
+    LambdaSE->OnChange = [this](platform::SpinEdit*) { LambdaSEChange(); };
+    LambdaSE->setMinValue(spectro.MiniLambda());
+    LambdaSE->setMaxValue(spectro.MaxiLambda);
+    LambdaSE->setValue(500);
+
+    litConfiguration();
+}
+
+void TBeerForm::litConfiguration()
+{
+    const platform::IniFile ini(nomFichierIni);
+    auto coche = [this](QAction* a) {
+        a->setChecked(true);
+        SaveBtn->setIcon(a->icon());
+    };
+    if (ini.ReadBool("Save", "Mesurion", true)) coche(MesurionM);
+    if (ini.ReadBool("Save", "Clip", false)) coche(ClipM);
+    if (ini.ReadBool("Save", "File", false)) coche(FileM);
+    Tmonde& X = *Graphe->mondeX;
+    ModeAcq = ModeDeEntier(ini.ReadInteger("Beer", "Mode", 0));
+    X.maxi = ReadReel(ini, "Beer", "Maxi", 1.0);
+    X.mini = ReadReel(ini, "Beer", "Mini", 0);
+    concMax = ReadReel(ini, "Beer", "ConcMax", 0.1);
+    X.nom = ini.ReadString("Beer", "Nom", "c");
+    X.unite = ini.ReadString("Beer", "Unite", "mol/L");
+}
+
+void TBeerForm::ecritConfiguration()
+{
+    platform::IniFile ini(nomFichierIni);
+    ini.WriteBool("Save", "Mesurion", MesurionM->isChecked());
+    ini.WriteBool("Save", "Clip", ClipM->isChecked());
+    ini.WriteBool("Save", "File", FileM->isChecked());
+    const Tmonde& X = *Graphe->mondeX;
+    ini.WriteInteger("Beer", "Mode", ModeAcq);
+    WriteReel(ini, "Beer", "ConcMax", concMax);
+    WriteReel(ini, "Beer", "Maxi", X.maxi);
+    WriteReel(ini, "Beer", "Mini", X.mini);
+    ini.WriteString("Beer", "Nom", X.nom);
+    ini.WriteString("Beer", "Unite", X.unite);
+    // A file that cannot be written keeps its old settings; nobody is told.
+    ini.UpdateFile();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void TBeerForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    retourDeModal_ = false;
+    if (!centre_) {
+        centre_ = true;
+        if (QScreen* ecran = screen()) move(ecran->availableGeometry().center() - rect().center());
+    }
+}
+
+void TBeerForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    if (!isActiveWindow()) {
+        if (modaux_ == 0) retourDeModal_ = false;
+        return;
+    }
+    if (modaux_ > 0) return;
+    if (retourDeModal_) {
+        retourDeModal_ = false;
+        return;
+    }
+    FormActivate();
+}
+
+void TBeerForm::FormActivate()
+{
+    if (PiloteSpectro) PiloteSpectro->SetMode(mBeer);
+    InitAttente();
+}
+
+void TBeerForm::FormResize()
+{
+    Graphe->LimiteCourbe = {0, 0, Oscillo->width(), Oscillo->height()};
+}
+
+bool TBeerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (!k->text().isEmpty() && FormKeyPress(k->text().at(0), k->isAutoRepeat())) return true;
+            if (w == ClavierEdit && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && ClavierEditKeyPress())
+                return true;
+        }
+    }
+    if (watched == Oscillo && event->type() == QEvent::Resize) FormResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TBeerForm::FormKeyPress(QChar Key, bool repetition)
+{
+    if (Key != QLatin1Char(' ') || ModeAcq != maIncrement) return false;
+    if (!montre(EnregistreBtn) || !EnregistreBtn->isEnabled()) return false;
+    // Holding the bar down takes one point, not a burst.
+    if (!repetition) EnregistreBtnClick();
+    return true;
+}
+
+void TBeerForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TBeerForm::FormClose()
+{
+    if (Graphe->NbrePoints > 2 && !DejaSauve && ModeAcq != maBeer && question(QStringLiteral("Sauvegarde")))
+        SaveBtnClick();
+    Timer.setEnabled(false);
+    ecritConfiguration();
+    if (PiloteSpectro) PiloteSpectro->SetMode(mNone);
+}
+
+void TBeerForm::ExitItemClick()
+{
+    if (PiloteSpectro) PiloteSpectro->SetMode(mNone);
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Acquisition set-up and buttons
+
+void TBeerForm::AcquisitionItemClick()
+{
+    const TModeAcquisition avant = ModeAcq;
+    if (ModeBeerDlg) {
+        Modal m(*this);
+        execSur(ModeBeerDlg, this);
+    }
+    if (ModeAcq != avant) {
+        Graphe->NbrePoints = 0;
+        videInconnus();
+    }
+    InitAttente();
+}
+
+void TBeerForm::InitAttente()
+{
+    const bool clavier = ModeAcq == maBeer || ModeAcq == maClavier;
+    ClavierEdit->setVisible(clavier);
+    LabelClavier->setVisible(clavier);
+    beerCalcGrid->setVisible(ModeAcq == maBeer);
+    QualiteLabel->setVisible(ModeAcq == maBeer);
+    Tmonde& X = *Graphe->mondeX;
+    switch (ModeAcq) {
+    case maIncrement:
+        std::iota(Graphe->valeurX.begin(), Graphe->valeurX.end(), 0.0);
+        AxeIncrement(X, Graphe->NbrePoints);
+        break;
+    case maBeer:
+        X.maxi = concMax;
+        X.mini = 0;
+        break;
+    case maClavier:
+        break;
+    }
+    repeint();
+    MajBoutons();
+}
+
+void TBeerForm::MajBoutons()
+{
+    const EtatBoutons e = MajBoutonsEtat(ModeAcq, Graphe->NbrePoints, *Graphe->mondeX);
+    ResetBtn->setVisible(e.ResetBtn);
+    SaveBtn->setVisible(e.SaveBtn);
+    UndoBtn->setVisible(e.UndoBtn);
+    ClavierEdit->clear();
+    LabelClavier->setText(e.LabelClavier);
+    ClavierEdit->setVisible(e.ClavierEdit);
+    LabelClavier->setVisible(e.ClavierEdit);
+    platform::nommeAccessible(ClavierEdit, e.LabelClavier);
+    EnregistreBtn->setVisible(e.EnregistreBtn);
+    if (e.captionEnregistre) {
+        EnregistreBtn->setText(*e.captionEnregistre);
+        platform::nommeAccessible(EnregistreBtn, *e.captionEnregistre);
+    }
+    if (e.hintEnregistre) platform::setHint(EnregistreBtn, *e.hintEnregistre);
+    if (e.hintClavier) platform::setHint(ClavierEdit, *e.hintClavier);
+    if (e.focusClavier) focusClavier();
+    // The two seconds after a wavelength change hold the reading back whatever asks for it.
+    EnregistreBtn->setEnabled(e.EnregistreBtn && !reglageLambda_);
+}
+
+void TBeerForm::focusClavier()
+{
+    // Disabled during the settling after a wavelength change: the focus stays where it is.
+    if (montre(ClavierEdit) && ClavierEdit->isEnabled()) ClavierEdit->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recording
+
+void TBeerForm::EnregistreBtnClick()
+{
+    if (ModeAcq == maBeer) {
+        mesureInconnu();
+        return;
+    }
+    if (ModeAcq != maIncrement) return;
+    Tgraphe& g = *Graphe;
+    if (g.NbrePoints >= MaxPoints) {
+        information(TexteTableauPlein());
+        return;
+    }
+    double A = PasDeMesure;
+    if (!lecture(A) || A == PasDeMesure) return;
+    const int N = g.NbrePoints;
+    g.valeurY[N] = A;
+    AffichePoint(N);
+    g.NbrePoints = N + 1;
+    if (AgranditAxeIncrement(*g.mondeX, g.NbrePoints)) repeint();
+    MajBoutons();
+    DejaSauve = g.NbrePoints < 2;
+}
+
+bool TBeerForm::ClavierEditKeyPress()
+{
+    if (ModeAcq == maIncrement) return false;
+    if (Graphe->NbrePoints >= MaxPoints) {
+        information(TexteTableauPlein());
+        return false;
+    }
+    Tmonde& X = *Graphe->mondeX;
+    const Saisie s = ControleSaisie(ClavierEdit->text(), ModeAcq, concMax, X);
+    valeurClavier = s.valeur;
+    switch (s.genre) {
+    case Saisie::MalEcrite:
+        erreur(s.texte);
+        ClavierEdit->clear();
+        focusClavier();
+        return true;
+    case Saisie::Refusee:
+        erreur(s.texte);
+        focusClavier();
+        return false;
+    case Saisie::AConfirmer:
+        if (!question(s.texte)) {
+            focusClavier();
+            return false;
+        }
+        break;
+    case Saisie::Acceptee:
+        break;
+    }
+    if (PrendSaisie(valeurClavier, ModeAcq, concMax, X)) repeint();
+    EnregistreEtalon();
+    return true;
+}
+
+void TBeerForm::EnregistreEtalon()
+{
+    Tgraphe& g = *Graphe;
+    const int N = g.NbrePoints;
+    if (N >= MaxPoints) return;
+    double A = PasDeMesure;
+    // A link lost during the reading records nothing; the typed value stays for another try.
+    if (!lecture(A)) return;
+    g.valeurX[N] = valeurClavier;
+    g.valeurY[N] = A;
+    AffichePoint(N);
+    g.NbrePoints = N + 1;
+    MajBoutons();
+    EnregistreBtn->setVisible(ModeAcq == maBeer && g.NbrePoints > 2);
+    if (ModeAcq == maBeer && g.NbrePoints > 2) CalculePente();
+    ClavierEdit->clear();
+    focusClavier();
+    UndoBtn->setVisible(g.NbrePoints > 0);
+    SaveBtn->setVisible(g.NbrePoints > 2);
+    ResetBtn->setVisible(montre(SaveBtn));
+    DernierPointCalc = false;
+    DejaSauve = g.NbrePoints < 2;
+}
+
+bool TBeerForm::lecture(double& A)
+{
+    {
+        Modal m(*this);
+        A = PiloteSpectro ? PiloteSpectro->getAbsorbance() : PasDeMesure;
+    }
+    valeurCourante = A;
+    return PiloteSpectro && PiloteSpectro->LiaisonOuverte();
+}
+
+void TBeerForm::AffichePoint(int i)
+{
+    Graphe->TracePointCinet(i);
+    Oscillo->update();
+    auMoinsLignes(BeerMesureGrid, i + 3);
+    ecritLigneMesure(i);
+    BeerMesureGrid->setCurrentCell(i + 2, 0);
+}
+
+void TBeerForm::ecritLigneMesure(int i)
+{
+    ecritCellule(BeerMesureGrid, i + 2, 0, q(ReelToStr4(Graphe->valeurX[i])), true);
+    ecritCellule(BeerMesureGrid, i + 2, 1, q(ReelToStr4(Graphe->valeurY[i])), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calibration line and unknown samples
+
+void TBeerForm::CalculePente()
+{
+    qualite = CalculeEtalonnage(Graphe->valeurX, Graphe->valeurY, Graphe->NbrePoints);
+    pente = qualite.pente;
+    if (qualite.n > 0) RecalculeInconnus(AbsCalc, ConcCalc, NbreCalc, pente);
+    repeint();
+}
+
+void TBeerForm::mesureInconnu()
+{
+    const QString refus = RefusInconnu(pente, NbreCalc);
+    if (!refus.isEmpty()) {
+        information(refus);
+        return;
+    }
+    double A = PasDeMesure;
+    if (!lecture(A) || A == PasDeMesure) return;
+    const int k = NbreCalc;
+    AbsCalc[k] = A;
+    ConcCalc[k] = A / pente;
+    auMoinsLignes(beerCalcGrid, k + 1);
+    ecritLigneInconnu(k);
+    beerCalcGrid->setCurrentCell(k, 0);
+    Graphe->TracePointCalc(ConcCalc[k], A);
+    Oscillo->update();
+    NbreCalc = k + 1;
+    DernierPointCalc = true;
+    MajBoutons();
+    DejaSauve = Graphe->NbrePoints < 2;
+}
+
+void TBeerForm::ecritLigneInconnu(int k)
+{
+    ecritCellule(beerCalcGrid, k, 0, q(ReelToStr4(ConcCalc[k])), true);
+    ecritCellule(beerCalcGrid, k, 1, q(ReelToStr4(AbsCalc[k])), true);
+}
+
+void TBeerForm::videInconnus()
+{
+    NbreCalc = 0;
+    // The grid only follows the samples while the line is drawn: rows of samples that are gone
+    // must not outlive them.
+    for (int k = 0; k < beerCalcGrid->rowCount(); ++k) videLigne(beerCalcGrid, k);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plot
+
+void TBeerForm::repeint() { Oscillo->redrawNow(); }
+
+void TBeerForm::OscilloPaint()
+{
+    Tgraphe& g = *Graphe;
+    g.canvas = &Oscillo->canvas();
+    g.LimiteFenetre = {0, 0, Oscillo->width(), Oscillo->height()};
+    Tmonde& X = *g.mondeX;
+    Tmonde& Y = *g.mondeY;
+    if (g.NbrePoints == 0) {
+        Y.maxi = 1;
+    } else {
+        const double m = std::max(g.MaxiY(), 0.1);
+        if (Y.maxi < m) Y.maxi = m;
+    }
+    if (ModeAcq == maBeer && g.NbrePoints >= 1) X.maxi = std::max({X.maxi, g.MaxiX(), concMax});
+    g.Draw();
+
+    ecritCellule(BeerMesureGrid, 0, 0, q(X.nom), false);
+    ecritCellule(BeerMesureGrid, 0, 1, q(Y.nom), false);
+    ecritCellule(BeerMesureGrid, 1, 0, q(X.unite), false);
+    ecritCellule(BeerMesureGrid, 1, 1, q(Y.unite), false);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            QTableWidgetItem* it = BeerMesureGrid->item(r, c);
+            it->setBackground(palette().color(QPalette::Button));
+            it->setTextAlignment(Qt::AlignCenter);
+        }
+    auMoinsLignes(BeerMesureGrid, g.NbrePoints + 3);
+
+    // What was drawn above still shows a negative point; the rows below and the next paint no
+    // longer do.
+    g.NbrePoints = RetireAbsorbancesNegatives(g.valeurX, g.valeurY, g.NbrePoints, ModeAcq == maIncrement);
+    for (int i = 0; i < g.NbrePoints; ++i) ecritLigneMesure(i);
+    if (g.NbrePoints > 0) BeerMesureGrid->setCurrentCell(g.NbrePoints + 1, 0);
+    for (int r = g.NbrePoints + 2; r < BeerMesureGrid->rowCount(); ++r) videLigne(BeerMesureGrid, r);
+
+    const bool droite = ModeAcq == maBeer && g.NbrePoints > 2;
+    if (droite) beerDuTrace();
+    QualiteLabel->setText(droite ? TexteQualite(qualite) : QString());
+}
+
+void TBeerForm::beerDuTrace()
+{
+    Tgraphe& g = *Graphe;
+    const Tmonde& X = *g.mondeX;
+    const Tmonde& Y = *g.mondeY;
+    std::int32_t x0, y0, x1, y1;
+    g.WindowXY(0, 0, x0, y0);
+    g.WindowXY(X.maxi, X.maxi * pente, x1, y1);
+    // Above the top of the paint box: the line stops at the top of the absorbance axis.
+    if (y1 < 0) g.WindowXY(Y.maxi / pente, Y.maxi, x1, y1);
+    platform::Canvas& c = *g.canvas;
+    c.setPenColor(platform::clBlack);
+    c.setPenWidth(1);
+    c.setPenStyle(platform::PenStyle::Solid);
+    c.setPenMode(platform::PenMode::Copy);
+    c.moveTo(x0, y0);
+    c.lineTo(x1, y1);
+
+    auMoinsLignes(beerCalcGrid, NbreCalc + 1);
+    for (int k = 0; k < NbreCalc; ++k) {
+        ecritLigneInconnu(k);
+        g.TracePointCalc(ConcCalc[k], AbsCalc[k]);
+    }
+    for (int k = NbreCalc; k < beerCalcGrid->rowCount(); ++k) videLigne(beerCalcGrid, k);
+    if (NbreCalc > 0) beerCalcGrid->setCurrentCell(NbreCalc - 1, 0);
+}
+
+void TBeerForm::BeerMesureGridSelectCell(int row, int column)
+{
+    // Only the first column holds a cell one can select; the two title rows hold none.
+    if (row < 0) return;
+    const int ligne = std::max(row, std::min(2, BeerMesureGrid->rowCount() - 1));
+    if (column != 0 || ligne != row) BeerMesureGrid->setCurrentCell(ligne, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wavelength and zero
+
+void TBeerForm::metMajImage(bool visible)
+{
+    imageMaj_ = visible;
+    if (visible) {
+        MajBtn->setIcon(style()->standardIcon(imageListe(24)));
+    } else {
+        // A blank picture of the same size: the button keeps its width while it flashes.
+        QPixmap vide(TailleImage, TailleImage);
+        vide.fill(Qt::transparent);
+        MajBtn->setIcon(QIcon(vide));
+    }
+}
+
+void TBeerForm::LambdaSEChange()
+{
+    MajBtn->setVisible(true);
+    Timer.setEnabled(true);
+}
+
+void TBeerForm::TimerTimer()
+{
+    if (Timer.interval() == 1000)
+        metMajImage(!imageMaj_);
+    else
+        FinReglageLambda();
+}
+
+void TBeerForm::MajBtnClick()
+{
+    Timer.setEnabled(false);
+    metMajImage(true);
+    setCursor(Qt::WaitCursor);
+    LambdaSE->setEnabled(false);
+    if (PiloteSpectro) {
+        Modal m(*this);
+        PiloteSpectro->SetLambdaLoin(LambdaSE->value());
+    }
+    FinReglageLambda();
+    // The instrument settles: no value, reading or zero for two seconds.
+    reglageLambda_ = true;
+    ClavierEdit->setEnabled(false);
+    EnregistreBtn->setEnabled(false);
+    ZeroBtn->setEnabled(false);
+    MajBtn->setVisible(false);
+    Timer.setInterval(2000);
+    Timer.setEnabled(true);
+}
+
+void TBeerForm::FinReglageLambda()
+{
+    unsetCursor();
+    reglageLambda_ = false;
+    ClavierEdit->setEnabled(true);
+    ZeroBtn->setEnabled(true);
+    LambdaSE->setEnabled(true);
+    Timer.setEnabled(false);
+    Timer.setInterval(1000);
+    EnregistreBtn->setEnabled(montre(EnregistreBtn));
+    focusClavier();
+}
+
+void TBeerForm::ZeroBtnClick()
+{
+    EnregistreBtn->setEnabled(false);
+    Timer.setEnabled(false);
+    metMajImage(true);
+    const bool majActif = MajBtn->isEnabled();
+    MajBtn->setEnabled(false);
+    QCoreApplication::processEvents();
+    if (PiloteSpectro) {
+        Modal m(*this);
+        PiloteSpectro->SetZeroProc();
+    }
+    EnregistreBtn->setEnabled(montre(EnregistreBtn));
+    MajBtn->setEnabled(majActif);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reset, undo, printing
+
+void TBeerForm::ResetBtnClick()
+{
+    Graphe->NbrePoints = 0;
+    videInconnus();
+    InitAttente();
+}
+
+void TBeerForm::UndoBtnClick()
+{
+    Tgraphe& g = *Graphe;
+    if (g.NbrePoints < 1) return;
+    if (ModeAcq == maBeer && DernierPointCalc && NbreCalc > 0)
+        --NbreCalc;
+    else
+        --g.NbrePoints;
+    repeint();
+    EnregistreBtn->setVisible(ModeAcq == maIncrement || (ModeAcq == maBeer && g.NbrePoints > 2));
+}
+
+void TBeerForm::PrintBtnClick()
+{
+    {
+        Modal m(*this);
+        Graphe->Imprime();
+    }
+    // Printing left the page's layout in the graph: the next point drawn on the screen needs
+    // the screen's.
+    repeint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TBeerForm::SaveBtnClick()
+{
+    if (MesurionM->isChecked()) {
+        bool confirme = false;
+        if (ConstanteDlg) {
+            Modal m(*this);
+            confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
+        }
+        if (!confirme) return;
+        DejaSauve = true;
+        EnvoieDonneesBeer(true);
+        ConstanteDlg->NewPageCB->setItemIndex(1);
+    } else if (ClipM->isChecked()) {
+        DejaSauve = true;
+        EnvoieDonneesBeer(false);
+    } else if (FileM->isChecked()) {
+        SauveFichier();
+    }
+}
+
+void TBeerForm::MesurionMClick(QAction* item)
+{
+    SaveBtn->setIcon(item->icon());
+    item->setChecked(true);
+    SaveBtnClick();
+}
+
+void TBeerForm::EnvoieDonneesBeer(bool viaDde)
+{
+    if (!ConstanteDlg || !FormDDE) return;
+    const Provenance p{QCoreApplication::applicationFilePath(), maintenant()};
+    const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
+    const QStringList lignes =
+        TexteBeer(*Graphe, ConstanteDlg->valeurs(), p, ModeAcq == maBeer ? &inconnus : nullptr);
+    Modal m(*this);
+    FormDDE->metAuPressePapiers(lignes);
+    if (viaDde) FormDDE->Execute(ConstanteDlg->NewPageCB->itemIndex() == 1 ? eAdd : eLoad);
+    ConstanteDlg->NewPageCB->setItemIndex(1);
+}
+
+void TBeerForm::SauveFichier()
+{
+    std::optional<QString> nom;
+    {
+        Modal m(*this);
+        nom = DemandeFichierDonnees();
+    }
+    if (!nom) return;
+    NomFichierData = *nom;
+    const Provenance p{QCoreApplication::applicationFilePath(), maintenant()};
+    const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, p) : TableauBeer(*Graphe);
+    const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
+    if (r.complet)
+        DejaSauve = true;
+    else
+        erreur(QStringLiteral("Erreur d'écriture du fichier ") + *nom + QStringLiteral("\n") + r.raison);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boxes
+
+void TBeerForm::information(const QString& texte)
+{
+    Modal m(*this);
+    platform::Prompts::current().information(texte);
+}
+
+void TBeerForm::erreur(const QString& texte)
+{
+    Modal m(*this);
+    platform::Prompts::current().error(texte);
+}
+
+bool TBeerForm::question(const QString& texte)
+{
+    Modal m(*this);
+    return platform::Prompts::current().confirmYesNo(texte);
 }

@@ -1,13 +1,170 @@
 #pragma once
-// The Beer-Lambert window: calibration line through the origin and unknown samples.
+// The Beer-Lambert window: points of an X value and the absorbance read at the chosen
+// wavelength, taken by the space bar, as standards of a calibration line through the origin
+// (with unknown samples read from that line), or as values of a quantity the operator names.
+// It holds the wavelength and zero controls, undo and reset, printing, sending to Mesurion or
+// the clipboard and saving to a file. It reaches the instrument only through PiloteSpectro.
+//
+// The window sees every key before its controls: the space bar records a point in the
+// increment mode whatever control has the focus.
 
+#include <QString>
 #include <QWidget>
+#include <memory>
+#include <string>
+
+#include "beer/Acquisition.h"
+#include "beer/Etalonnage.h"
+#include "graph/Graphker.h"
+#include "platform/Minuterie.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableWidget;
+class QToolButton;
+
+namespace platform {
+class PaintBox;
+class SpinEdit;
+}  // namespace platform
 
 class TBeerForm : public QWidget {
     Q_OBJECT
 public:
     explicit TBeerForm(QWidget* parent = nullptr);
     ~TBeerForm() override;
+
+    // ---- State
+    TModeAcquisition ModeAcq = maIncrement;
+    double concMax = 0.1;
+    double valeurClavier = PasDeMesure;
+    double valeurCourante = PasDeMesure;
+    bool DejaSauve = true;
+    bool DernierPointCalc = false;
+    std::unique_ptr<Tgraphe> Graphe;
+    double pente = 0;
+    Vecteur AbsCalc{};
+    Vecteur ConcCalc{};
+    int NbreCalc = 0;
+    std::string nomFichierIni;
+    QString NomFichierData;
+    // The standards the slope was last computed from, and how well they sit on its line.
+    Etalonnage qualite;
+
+    // ---- Controls
+    QWidget* PanelHaut;
+    QLabel* LabelLambda;
+    platform::SpinEdit* LambdaSE;
+    QLabel* LabelClavier;
+    QLineEdit* ClavierEdit;
+    QWidget* ToolBar;
+    QToolButton* SaveBtn;
+    QMenu* SaveMenu;
+    QActionGroup* SaveGroupe;
+    QAction* MesurionM;
+    QAction* ClipM;
+    QAction* FileM;
+    QToolButton* ModeBtn0;
+    QToolButton* MajBtn;
+    QToolButton* ZeroBtn;
+    QToolButton* EnregistreBtn;
+    QToolButton* ResetBtn;
+    QToolButton* UndoBtn;
+    QToolButton* PrintBtn0;
+    QToolButton* ExitBtn0;
+    QTableWidget* BeerMesureGrid;
+    QTableWidget* beerCalcGrid;
+    QLabel* QualiteLabel;
+    platform::PaintBox* Oscillo;
+    platform::Minuterie Timer;
+
+    // ---- Handlers
+    void FormActivate();
+    void FormResize();
+    // True when the key was used up here (the space bar in the increment mode).
+    bool FormKeyPress(QChar Key, bool repetition = false);
+    void OscilloPaint();
+    void LambdaSEChange();
+    void TimerTimer();
+    void MajBtnClick();
+    void ZeroBtnClick();
+    void EnregistreBtnClick();
+    // Enter in the keyboard box; true when the key was used up.
+    bool ClavierEditKeyPress();
+    void AcquisitionItemClick();
+    void ResetBtnClick();
+    void UndoBtnClick();
+    void PrintBtnClick();
+    void ExitItemClick();
+    void SaveBtnClick();
+    void MesurionMClick(QAction* item);
+    void BeerMesureGridSelectCell(int row, int column);
+
+    // ---- Methods
+    void InitAttente();
+    void MajBoutons();
+    void AffichePoint(int i);
+    void EnregistreEtalon();
+    void CalculePente();
+    void FinReglageLambda();
+    void EnvoieDonneesBeer(bool viaDde);
+    void SauveFichier();
+
+    // The plot drawn again at once from the data.
+    void repeint();
+    // True while a wavelength change or the settling after it holds the controls.
+    bool reglageEnCours() const { return reglageLambda_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Around every dialog or message box the window opens: coming back from it is not an
+    // activation of the window (the send choice and the typed text must survive it).
+    class Modal {
+    public:
+        explicit Modal(TBeerForm& f) : f_(f) { ++f_.modaux_; }
+        ~Modal()
+        {
+            --f_.modaux_;
+            f_.retourDeModal_ = true;
+        }
+        Modal(const Modal&) = delete;
+        Modal& operator=(const Modal&) = delete;
+
+    private:
+        TBeerForm& f_;
+    };
+
+    void creeComposants();
+    void FormCreate();
+    void FormClose();
+    void litConfiguration();
+    void ecritConfiguration();
+    // One reading into A; false when the link to the instrument went away meanwhile.
+    bool lecture(double& A);
+    void mesureInconnu();
+    void beerDuTrace();
+    void metMajImage(bool visible);
+    void focusClavier();
+    void ecritLigneMesure(int i);
+    void ecritLigneInconnu(int k);
+    void videInconnus();
+    void information(const QString& texte);
+    void erreur(const QString& texte);
+    bool question(const QString& texte);
+
+    int modaux_ = 0;
+    bool retourDeModal_ = false;
+    bool reglageLambda_ = false;
+    bool imageMaj_ = true;
+    bool centre_ = false;
 };
 
 inline TBeerForm* BeerForm = nullptr;

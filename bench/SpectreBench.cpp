@@ -1,19 +1,32 @@
-// A whole 400-700 nm spectrum by 2 nm against the simulated instrument on the virtual clock:
-// the program's CPU time per point, and the time the run takes against the floor its fixed
-// timings set (the waits after each move).
+// A whole 400-700 nm spectrum by 2 nm against the simulated instrument on the virtual clock: the
+// program's CPU time per point, and how much of the run's time the program adds to what the
+// protocol and the instrument take.
 //
-// Counters: cpu_ms_point is the CPU time of the process per point (the in-process simulator
-// included); run_s the virtual time of the run, from Spectre to the last point; sleep_s the part
-// of it the program spent in its own sleeps (the rest is the event loop waiting for replies);
-// floor_s the sum of the fixed waits after the moves (TimeOutLambda per point, twice near a
-// filter wavelength, and the long move's first one-second step); ratio = run_s / floor_s.
+// Counters, per run:
+// - cpu_ms_point: CPU time of the process per point (the in-process simulator included);
+// - run_s: virtual time of the run, from Spectre to the last point;
+// - waits_s: the part of it spent in the link's own waits (the waits after each move, the
+//   100 ms steps awaiting "OK" and replies, the waits before a reading asked again, the long
+//   move's one-second steps);
+// - floor_s: the least the run can take: the link's waits, and, while the event loop awaits a
+//   reply, the time the request and the reply take on the line and the instrument takes to
+//   measure or to scan (from the simulator's record of every byte's arrival);
+// - added_ms_point: (run_s - floor_s) per point, the time from a reply's last byte to its
+//   handling; here that is the 5 ms steps of this bench's event loop, in which the port's bytes
+//   are handed over;
+// - ratio = run_s / floor_s.
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <ctime>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "app/Fenetres.h"
 #include "app/Specmain.h"
@@ -32,8 +45,20 @@ bool enCours()
     return grapheSpectre->etatSpectre == esBlancEnCours || grapheSpectre->etatSpectre == esSpectreEnCours;
 }
 
+// The virtual clock, keeping when each of the program's waits began and ended.
+class HorlogeBanc : public platform::VirtualClock {
+public:
+    void sleep(int ms) override
+    {
+        const std::int64_t debut = elapsedMs();
+        VirtualClock::sleep(ms);
+        attentes.emplace_back(debut, elapsedMs());
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> attentes;
+};
+
 // The event loop between the program's own waits.
-void laisseTourner(platform::VirtualClock& horloge)
+void laisseTourner(HorlogeBanc& horloge)
 {
     while (enCours()) {
         QCoreApplication::processEvents();
@@ -44,10 +69,32 @@ void laisseTourner(platform::VirtualClock& horloge)
 
 double secondesCpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+// The time of [t0, t1] the program adds: outside its waits, from the last byte that reached it
+// (or from the end of the wait before, when that byte came earlier) to the moment it acted.
+std::int64_t tempsAjoute(const HorlogeBanc& horloge, std::size_t premiereAttente, const std::vector<sim::OctetTrace>& emis,
+                         std::int64_t t0, std::int64_t t1)
+{
+    std::int64_t ajoute = 0;
+    auto boucle = [&](std::int64_t a, std::int64_t b) {
+        if (b <= a) return;
+        const auto apres = std::upper_bound(emis.begin(), emis.end(), b,
+                                            [](std::int64_t t, const sim::OctetTrace& o) { return t < o.aMs; });
+        const std::int64_t dernier = apres == emis.begin() ? a : std::prev(apres)->aMs;
+        ajoute += b - std::max(a, dernier);
+    };
+    std::int64_t a = t0;
+    for (std::size_t i = premiereAttente; i < horloge.attentes.size(); ++i) {
+        boucle(a, horloge.attentes[i].first);
+        a = horloge.attentes[i].second;
+    }
+    boucle(a, t1);
+    return ajoute;
+}
+
 void BM_Spectre400a700(benchmark::State& state)
 {
     const auto modele = static_cast<TJenway>(state.range(0));
-    platform::VirtualClock horloge;
+    HorlogeBanc horloge;
     platform::Clock::setCurrent(&horloge);
     platform::ScriptedPrompts prompts;  // OK and Yes to every box
     platform::PortMap ports;
@@ -72,30 +119,28 @@ void BM_Spectre400a700(benchmark::State& state)
     SpectreMain->BlancAction->trigger();
     laisseTourner(horloge);
 
-    const bool filtre = LambdaFiltres[modele][1] == 1200;  // every wavelength counts as near a filter
-    const int points = modele == j7305 ? 151 : 153;        // the 63xx runs start two steps below
-    double cpu = 0, duree = 0, sommeil = 0;
+    const int points = modele == j7305 ? 151 : 153;  // the 63xx runs start two steps below
+    double cpu = 0, duree = 0, attente = 0, ajoute = 0;
     for (auto _ : state) {
         appareil.instrument().remplit(sim::Contenu::Echantillon);
         const double c0 = secondesCpu();
         const std::int64_t t0 = horloge.elapsedMs();
         const std::int64_t s0 = horloge.sleptMs();
+        const std::size_t a0 = horloge.attentes.size();
         SpectreMain->SpectreAction->trigger();
         laisseTourner(horloge);
         cpu += secondesCpu() - c0;
         duree += (horloge.elapsedMs() - t0) / 1000.0;
-        sommeil += (horloge.sleptMs() - s0) / 1000.0;
+        attente += (horloge.sleptMs() - s0) / 1000.0;
+        ajoute += tempsAjoute(horloge, a0, appareil.emis(), t0, horloge.elapsedMs()) / 1000.0;
     }
-    // The 7305 scans by itself: its floor is the instrument's own pace, not the program's.
-    const double plancher = modele == j7305
-                                ? 0
-                                : ((points - 1) * (filtre ? 2 : 1) * spectro.TimeOutLambda() + 1000) / 1000.0;
     const auto n = static_cast<double>(state.iterations());
     state.counters["cpu_ms_point"] = 1000 * cpu / n / points;
     state.counters["run_s"] = duree / n;
-    state.counters["sleep_s"] = sommeil / n;
-    state.counters["floor_s"] = plancher;
-    state.counters["ratio"] = plancher > 0 ? duree / n / plancher : 0;
+    state.counters["waits_s"] = attente / n;
+    state.counters["floor_s"] = (duree - ajoute) / n;
+    state.counters["added_ms_point"] = 1000 * ajoute / n / points;
+    state.counters["ratio"] = duree / (duree - ajoute);
     state.SetItemsProcessed(static_cast<std::int64_t>(n) * points);
 
     detruitFenetres();
@@ -114,3 +159,50 @@ BENCHMARK(BM_Spectre400a700)
     ->Arg(j7305)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The tests' access to the main window's spectrum block, here for the repaint of one point.
+class SpectreAcces {
+public:
+    static void repeintPointSpectre(TSpectreMain& m) { m.repeintPointSpectre(); }
+};
+
+namespace {
+
+// One new point of a scan on the main window's plot at full-screen size: the graph's curve and
+// the scan-limit and filter lines over it. After the last wavelength the plot starts again
+// empty, out of the timing.
+void BM_PointFenetre(benchmark::State& state)
+{
+    platform::ScriptedPrompts prompts;
+    spectro = Tspectro();
+    creeFenetres();
+    SpectreMain->resize(1920, 1080);
+    SpectreMain->show();
+    QCoreApplication::processEvents();
+    spectro.DebutLambda = spectro.MiniLambda();
+    spectro.FinLambda = spectro.MaxiLambda;
+    grapheSpectre->etatSpectre = esSpectreEnCours;
+    int lambda = spectro.FinLambda + 1;
+    for (auto _ : state) {
+        if (lambda > spectro.FinLambda) {
+            state.PauseTiming();
+            grapheSpectre->valeurY.fill(PasDeMesure);
+            SpectreMain->PaintBox->redrawNow();
+            SpectreMain->PaintBox->redrawNow();
+            lambda = spectro.DebutLambda;
+            state.ResumeTiming();
+        }
+        grapheSpectre->valeurY[lambda] = 1 + 0.8 * std::sin(lambda / 40.0);
+        SpectreAcces::repeintPointSpectre(*SpectreMain);
+        ++lambda;
+    }
+    state.counters["width"] = SpectreMain->PaintBox->width();
+    state.counters["height"] = SpectreMain->PaintBox->height();
+    grapheSpectre->etatSpectre = esAttente;
+    detruitFenetres();
+    spectro = Tspectro();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PointFenetre)->Unit(benchmark::kMicrosecond);

@@ -4,12 +4,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <cmath>
+#include <limits>
+#include <utility>
 
+#include "platform/Accessible.h"
 #include "platform/Police.h"
 #include "platform/RadioGroup.h"
+#include "util/Outils.h"
+#include "util/Texte.h"
 
 namespace {
 using platform::police;
+
+const QString Fichier = QStringLiteral("Nouveau &fichier");
+const QString Page = QStringLiteral("Nouvelle &page");
+const QString Colonne = QStringLiteral("Nouvelle &colonne");
 
 QLineEdit* boite(QWidget* parent, const char* name, int x, int y, int w, int h, bool faceMesurion)
 {
@@ -53,8 +65,7 @@ TConstanteDlg::TConstanteDlg(QWidget* parent) : QDialog(parent)
     NewPageCB = new platform::RadioGroup(QStringLiteral("Envoyer comme"), this);
     NewPageCB->setObjectName(QStringLiteral("NewPageCB"));
     NewPageCB->setGeometry(192, 0, 129, 153);
-    NewPageCB->setItems({QStringLiteral("Nouveau &fichier"), QStringLiteral("Nouvelle &page"),
-                         QStringLiteral("Nouvelle &colonne")});
+    NewPageCB->setItems({Fichier, Page, Colonne});
     NewPageCB->setItemIndex(0);
 
     CommEdit = boite(this, "CommEdit", 87, 160, 234, 23, false);
@@ -65,14 +76,78 @@ TConstanteDlg::TConstanteDlg(QWidget* parent) : QDialog(parent)
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("&Abandon"), this);
     CancelBtn->setGeometry(180, 189, 77, 27);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        OKBtnClick();
+        accept();
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    platform::nommeAccessible(OKBtn, OKBtn->text());
+    platform::nommeAccessible(CancelBtn, CancelBtn->text());
+    // The meaning box shares the value's label; its accessible name says what it holds.
+    const std::pair<QLineEdit*, const char*> noms[] = {{NomConstEdit, "Symbole"},
+                                                       {UniteConstEdit, "Unité"},
+                                                       {ValeurConstEdit, "Valeur"},
+                                                       {SignifConstEdit, "Signification"},
+                                                       {CommEdit, "Commentaire"}};
+    for (const auto& [boite, nom] : noms) boite->setAccessibleName(QString::fromUtf8(nom));
+    nommeEntrees();
     OKBtn->setFocus();
 }
 
-void TConstanteDlg::FormActivate() {}
+void TConstanteDlg::showEvent(QShowEvent* event)
+{
+    // A window restored by the system is not shown anew.
+    if (!event->spontaneous()) FormActivate();
+    QDialog::showEvent(event);
+}
 
-void TConstanteDlg::OKBtnClick() {}
+void TConstanteDlg::FormActivate()
+{
+    AddColPermis = AddColPermis && (modeMesurion == rFichier || modeMesurion == rColonne);
+    // A column of a spectrum whose range or step changed would not line up with the page's
+    // wavelengths, so column mode falls back to a page then.
+    const bool colonneEnDeuxieme = modeMesurion == rColonne && AddColPermis;
+    const bool troisEntrees = modeMesurion == rFichier && AddColPermis;
+
+    const int choisie = NewPageCB->itemIndex();
+    while (NewPageCB->count() > (troisEntrees ? 3 : 2)) NewPageCB->removeItem(NewPageCB->count() - 1);
+    if (NewPageCB->count() < 1) NewPageCB->addItem(Fichier);
+    if (NewPageCB->count() < 2) NewPageCB->addItem(Page);
+    if (troisEntrees && NewPageCB->count() < 3) NewPageCB->addItem(Colonne);
+    NewPageCB->setItemText(0, Fichier);
+    NewPageCB->setItemText(1, colonneEnDeuxieme ? Colonne : Page);
+    if (choisie >= NewPageCB->count()) NewPageCB->setItemIndex(NewPageCB->count() - 1);
+    nommeEntrees();
+}
+
+void TConstanteDlg::OKBtnClick()
+{
+    // The entry's text says the mode: the second entry reads "Nouvelle &colonne" only in column
+    // mode, where it keeps that mode, and "Nouvelle &page" otherwise.
+    const QString entree = NewPageCB->items().value(NewPageCB->itemIndex());
+    if (entree == Fichier)
+        modeMesurion = rFichier;
+    else if (entree == Page)
+        modeMesurion = rPage;
+    else if (entree == Colonne)
+        modeMesurion = rColonne;
+
+    const double v = StrToReelLocale(versUtf8(ValeurConstEdit->text()), std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(v)) {
+        avecConstante = false;
+        valeurConst = 0;
+    } else {
+        valeurConst = v;
+        avecConstante = !NomConstEdit->text().isEmpty();
+    }
+}
+
+void TConstanteDlg::nommeEntrees()
+{
+    for (int i = 0; i < NewPageCB->count(); ++i)
+        if (QRadioButton* b = NewPageCB->button(i)) platform::nommeAccessible(b, NewPageCB->items().at(i));
+}
 
 ValeursConstante TConstanteDlg::valeurs() const
 {

@@ -26,8 +26,13 @@ public:
     ~TConstanteDlg() override;
 
     // Each time the dialog is shown: the entries of the send choice by mode and AddColPermis.
+    // A column is offered only while the spectrum's range and step are those of the last one
+    // sent; otherwise the second entry reads "Nouvelle &page", even in column mode. When the
+    // selected entry goes, the new last entry is selected.
     void FormActivate();
-    // OK: the mode from the selected entry, the parameter value read with the locale's separator.
+    // OK (runs before the dialog accepts): the mode from the selected entry, then the parameter:
+    // avecConstante when a symbol is typed and the value reads as a number with the locale's
+    // decimal separator (valeurConst 0 when it does not).
     void OKBtnClick();
     // The boxes as they stand, with avecConstante: what the texts and files read.
     ValeursConstante valeurs() const;
@@ -51,6 +56,12 @@ public:
     QLineEdit* CommEdit;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void nommeEntrees();
 };
 
 inline TConstanteDlg* ConstanteDlg = nullptr;

@@ -1,11 +1,58 @@
 // What the senders put on the clipboard and which order follows.
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "export/Const.h"
 #include "export/Spectdde.h"
+#include "export/Textes.h"
+#include "graph/Graphker.h"
+#include "instrument/Cfgspect.h"
+#include "instrument/Pilote.h"
+#include "platform/RadioGroup.h"
 
-void TFormDDE::EnvoieDonnees() {}
+namespace {
 
-void TFormDDE::EnvoieDonneesCinetique(const Tgraphe&, bool) {}
+ValeursConstante valeursDialogue() { return ConstanteDlg ? ConstanteDlg->valeurs() : ValeursConstante(); }
 
-void TFormDDE::AjouteConst(QStringList&) const {}
+int choixEnvoi() { return ConstanteDlg ? ConstanteDlg->NewPageCB->itemIndex() : 0; }
 
-void TFormDDE::metAuPressePapiers(const QStringList&) {}
+void choisitEnvoi(int index)
+{
+    if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(index);
+}
+
+}  // namespace
+
+void TFormDDE::EnvoieDonnees()
+{
+    if (!grapheSpectre) return;
+    const TmodeMesurion mode = ConstanteDlg ? ConstanteDlg->modeMesurion : rFichier;
+    const ValeursConstante c = valeursDialogue();
+    if (mode == rColonne) {
+        ++NumeroSpectre;
+        metAuPressePapiers(TexteNouvelleColonne(*grapheSpectre, spectro, c, NumeroSpectre));
+        Execute(eAddCol);
+    } else {
+        NumeroSpectre = 1;
+        metAuPressePapiers(TexteNouveauSpectre(*grapheSpectre, spectro, c, provenanceCourante()));
+        Execute(mode == rPage ? eAdd : eLoad);
+    }
+    if (choixEnvoi() == 0) choisitEnvoi(1);
+}
+
+void TFormDDE::EnvoieDonneesCinetique(const Tgraphe& g, bool DDE)
+{
+    metAuPressePapiers(TexteCinetique(g, valeursDialogue(), provenanceCourante()));
+    if (DDE) Execute(choixEnvoi() == 1 ? eAdd : eLoad);
+    choisitEnvoi(1);
+}
+
+void TFormDDE::AjouteConst(QStringList& donnees) const { ::AjouteConst(donnees, valeursDialogue()); }
+
+void TFormDDE::metAuPressePapiers(const QStringList& lignes)
+{
+    // Set before any order is tried, so the text stays there for the operator to paste if the
+    // transfer fails.
+    QGuiApplication::clipboard()->setText(texteCollage(lignes), QClipboard::Clipboard);
+}

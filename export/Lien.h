@@ -25,3 +25,9 @@ public:
     static LienMesurion& current();
     static void setCurrent(LienMesurion* lien);
 };
+
+// Mesurion's executable as the user's settings name it: the value "Path" of the organisation
+// "Mesurion", replaced by the value "Path" of its application "Mesurion" when that one is there
+// (user scope only: the registry on Windows, ~/.config/Mesurion.conf and
+// ~/.config/Mesurion/Mesurion.conf here). Nothing named: "mesurion" ("mesurion.exe" on Windows).
+QString CheminMesurion();

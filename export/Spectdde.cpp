@@ -1,8 +1,13 @@
 #include "Spectdde.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 
+#include "export/Conversation.h"
 #include "export/Lien.h"
+#include "export/Macro.h"
+#include "export/ServeurDDE.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
@@ -25,6 +30,7 @@ TFormDDE::TFormDDE(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     FormDDE = this;
     setObjectName(QStringLiteral("FormDDE"));
+    ServiceApplication = CheminMesurion();
 }
 
 TFormDDE::~TFormDDE()
@@ -55,4 +61,24 @@ bool TFormDDE::Execute(Tenvoi Ordre)
     return accepte;
 }
 
-bool TFormDDE::ExecuteMacro(const QString&) { return false; }
+bool TFormDDE::ExecuteMacro(const QString& commande)
+{
+    const TReponseMacro r = AnalyseMacro(commande);
+    // Mesurion must never see a failure of ours.
+    if (r == rmFocus && surFocus) {
+        try {
+            surFocus();
+        } catch (...) {
+        }
+    }
+    return r != rmIgnoree;
+}
+
+bool TFormDDE::DemarreServeur(QString* pourquoi)
+{
+    serveur_ = std::make_unique<ServeurDDE>([this](const QString& commande) { return ExecuteMacro(commande); });
+    const QString nom = conversation::nomBus(conversation::serviceDuProgramme(QCoreApplication::applicationFilePath()));
+    if (serveur_->demarre(QDBusConnection::sessionBus(), nom, pourquoi)) return true;
+    serveur_.reset();
+    return false;
+}

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class Tgraphe;
+class ServeurDDE;
 
 // The orders sent to Mesurion.
 enum Tenvoi { eAdd, eLoad, eFocus, eAddCol };
@@ -47,6 +49,14 @@ public:
     // Brings the main window to the front and gives it the focus (FOCUS, GETDATA); set by the
     // application shell.
     std::function<void()> surFocus;
+
+    // Answers Mesurion's commands on the session bus under this program's own name until the
+    // form ends. False, with the reason, when there is no bus or another copy of the program
+    // holds the name: this copy then runs on without answering.
+    bool DemarreServeur(QString* pourquoi = nullptr);
+
+private:
+    std::unique_ptr<ServeurDDE> serveur_;
 };
 
 inline TFormDDE* FormDDE = nullptr;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Tgraphe;
 class Tspectro;
@@ -26,6 +27,11 @@ struct Provenance {
     QString executable;
     QDateTime moment;
 };
+// The running program's path and the present moment (maintenant()), unless fixed.
+Provenance provenanceCourante();
+// Fixes what provenanceCourante gives (tests); nullopt goes back to the running program and the
+// clock.
+void fixeProvenance(const std::optional<Provenance>& p);
 
 // The spectrum in s's range (DebutLambda ... FinLambda, 1 nm steps, measured wavelengths only):
 // path, comment and moment, titles, one line per wavelength, and the parameter block when a

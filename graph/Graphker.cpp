@@ -5,6 +5,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -119,6 +120,24 @@ std::string Tmonde::FormatAxe(double x) const
 
 // ---------------------------------------------------------------------------------------------
 // Tgraphe: records and conversions
+
+struct Tgraphe::Dessin {
+    // The stroke after the slots drawn: open or not, the pen's place, the last slot with a value.
+    bool enTrait = false;
+    std::int32_t x = 0, y = 0;
+    int dernier = -1;
+    // The ends of the lines the last traceSlots drew, left > right when none.
+    TRect traits;
+    // Everything else the picture was drawn from.
+    platform::Canvas* canvas = nullptr;
+    QString face;  // in place on the canvas when Draw measured the characters
+    TRect LimiteFenetre, LimiteCourbe;
+    Tmonde mondeX, mondeY;
+    bool quadrillage = true;
+    std::vector<double> reperes;
+    std::int32_t debut = 0, fin = -1;
+    Vecteur valeurs{};
+};
 
 Tgraphe::Tgraphe() : mondeX(std::make_unique<Tmonde>()), mondeY(std::make_unique<Tmonde>()) {}
 
@@ -240,6 +259,7 @@ void Tgraphe::Draw()
     c.fillRect(LimiteFenetre.left, LimiteFenetre.top, LimiteFenetre.right, LimiteFenetre.bottom);
     c.setPenWidth(1);
     c.setFontColor(platform::clBlack);
+    const QString face = c.fontName();
     SetHauteurFonte((LimiteFenetre.bottom - LimiteFenetre.top) / 30);
     ChercheMonde();
     DrawAxis();
@@ -248,39 +268,122 @@ void Tgraphe::Draw()
     else
         TraceSpectre();
     for (const auto& r : ListeRepere) TraceRepere(*r);
-    if (Trace != tCinet) {
-        WindowXY(600, 0, Xcroix, Ycroix);
-        TraceCroix();
+    if (Trace == tCinet) {
+        dessin_.reset();
+        return;
     }
+    WindowXY(600, 0, Xcroix, Ycroix);
+    TraceCroix();
+    Dessin& d = *dessin_;
+    d.canvas = canvas;
+    d.face = face;
+    d.LimiteFenetre = LimiteFenetre;
+    d.LimiteCourbe = LimiteCourbe;
+    d.mondeX = *mondeX;
+    d.mondeY = *mondeY;
+    d.quadrillage = quadrillage;
+    d.reperes.clear();
+    for (const auto& r : ListeRepere) d.reperes.push_back(r->Valeur);
+}
+
+bool Tgraphe::TraceNouveauxPoints(TRect* zone)
+{
+    if (!canvas || !dessin_ || Trace == tCinet) return false;
+    Dessin& d = *dessin_;
+    const int debut = std::max(spectro.DebutLambda, 0);
+    const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
+    if (d.canvas != canvas || d.face != canvas->fontName() || !(d.LimiteFenetre == LimiteFenetre) ||
+        !(d.LimiteCourbe == LimiteCourbe) || !(d.mondeX == *mondeX) || !(d.mondeY == *mondeY) ||
+        d.quadrillage != quadrillage || d.debut != debut || d.fin != fin || d.reperes.size() != ListeRepere.size())
+        return false;
+    for (std::size_t i = 0; i < d.reperes.size(); ++i)
+        if (d.reperes[i] != ListeRepere[i]->Valeur) return false;
+    // Compared as bits: PasDeMesure and any other value alike.
+    if (d.dernier >= debut &&
+        std::memcmp(&d.valeurs[debut], &valeurY[debut], sizeof(double) * (d.dernier - debut + 1)) != 0)
+        return false;
+
+    Canvas& c = *canvas;
+    Canvas::Session session(c);
+    const std::int32_t xAvant = Xcroix, yAvant = Ycroix;
+    TraceCroix();
+    c.setPenMode(PenMode::Copy);
+    traceSlots(std::max(d.dernier + 1, debut), fin);
+    for (const auto& r : ListeRepere) TraceRepere(*r);
+    WindowXY(600, 0, Xcroix, Ycroix);
+    TraceCroix();
+    if (zone) {
+        // The overlays come back as they were but where the new lines went, and the crosshair
+        // where it moved. A 2-pixel pen covers a pixel past the ends of a line, the crosshair 6
+        // pixels around its centre; the rectangles keep a margin beyond that.
+        TRect z{0, 0, 0, 0};
+        auto ajoute = [&z](TRect r) {
+            if (r.left >= r.right) return;
+            z = z.left >= z.right ? r
+                                  : TRect{std::min(z.left, r.left), std::min(z.top, r.top), std::max(z.right, r.right),
+                                          std::max(z.bottom, r.bottom)};
+        };
+        if (d.traits.left <= d.traits.right)
+            ajoute({d.traits.left - 3, d.traits.top - 3, d.traits.right + 4, d.traits.bottom + 4});
+        if (xAvant != Xcroix || yAvant != Ycroix) {
+            ajoute({xAvant - 7, yAvant - 7, xAvant + 8, yAvant + 8});
+            ajoute({Xcroix - 7, Ycroix - 7, Xcroix + 8, Ycroix + 8});
+        }
+        *zone = z;
+    }
+    return true;
 }
 
 void Tgraphe::TraceSpectre()
 {
     if (!canvas) return;
+    if (!dessin_) dessin_ = std::make_unique<Dessin>();
+    Dessin& d = *dessin_;
+    d.debut = std::max(spectro.DebutLambda, 0);
+    d.fin = std::min(spectro.FinLambda, TailleVecteur - 1);
+    d.enTrait = false;
+    d.dernier = d.debut - 1;
+    traceSlots(d.debut, d.fin);
+}
+
+void Tgraphe::traceSlots(int de, int a)
+{
     Canvas& c = *canvas;
     Canvas::Session session(c);
     c.setPenStyle(PenStyle::Solid);
     c.setPenWidth(2);
-    const int debut = std::max(spectro.DebutLambda, 0);
-    const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
-    bool enTrait = false;
-    for (int lambda = debut; lambda <= fin; ++lambda) {
+    Dessin& d = *dessin_;
+    d.traits = {1, 0, 0, 0};
+    auto etend = [&d](std::int32_t x, std::int32_t y) {
+        d.traits = d.traits.left > d.traits.right
+                       ? TRect{x, y, x, y}
+                       : TRect{std::min(d.traits.left, x), std::min(d.traits.top, y), std::max(d.traits.right, x),
+                               std::max(d.traits.bottom, y)};
+    };
+    if (d.enTrait) c.moveTo(d.x, d.y);
+    for (int lambda = de; lambda <= a; ++lambda) {
         const double y = valeurY[lambda];
+        d.valeurs[lambda] = y;
         // A missing slot keeps the pen where it is: the line bridges the gap.
         if (y == PasDeMesure) continue;
+        d.dernier = lambda;
         std::int32_t xi, yi;
         WindowXY(lambda, y, xi, yi);
         if (yi == -1) {
-            enTrait = false;
+            d.enTrait = false;
             continue;
         }
         c.setPenColor(couleurLambda(lambda));
-        if (enTrait) {
+        if (d.enTrait) {
+            etend(d.x, d.y);
+            etend(xi, yi);
             c.lineTo(xi, yi);
         } else {
             c.moveTo(xi, yi);
-            enTrait = true;
+            d.enTrait = true;
         }
+        d.x = xi;
+        d.y = yi;
     }
 }
 

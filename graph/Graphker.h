@@ -18,6 +18,7 @@ enum Ttrace { tLigne, tSpectre, tPoint, tCinet };
 
 struct TRect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const TRect&) const = default;
 };
 
 // A vertical marker at a world X; its text is not drawn, the exports write it.
@@ -59,6 +60,8 @@ public:
     // The range the map and the step are computed from: maxi - mini, or 1 when that is not a
     // positive number (an empty or reversed range is drawn as the unit range above mini).
     double etendue() const;
+
+    bool operator==(const Tmonde&) const = default;
 };
 
 class Tgraphe {
@@ -88,6 +91,14 @@ public:
     bool Impression = false;
 
     void Draw();
+    // Draws the spectrum's slots filled since the last drawing over the picture it left on
+    // canvas, and the markers and the crosshair at 600 nm, absorbance 0, over them: the pixels a
+    // Draw would give, without redrawing the rest. False, with nothing drawn, when the picture
+    // cannot be carried on: another canvas, area, layout, axis, range or marker, a slot changed
+    // at or before the last one drawn, a point graph. The crosshair is taken to stand where the
+    // last drawing or AfficheCroix left it. zone, when given, gets a rectangle (right and bottom
+    // excluded) holding every pixel that changed; empty when none did.
+    bool TraceNouveauxPoints(TRect* zone = nullptr);
     void TraceSpectre();
     void TraceBeer();
     void WindowXY(double xr, double yr, std::int32_t& xi, std::int32_t& yi) const;
@@ -106,4 +117,11 @@ public:
     void AjouteRepere(double V, const std::string& T);
     void Reset();
     void Imprime();
+
+private:
+    // What the picture on canvas was drawn from, and where the curve's stroke stands.
+    struct Dessin;
+    std::unique_ptr<Dessin> dessin_;
+    // The spectrum's slots de..a, carrying on the stroke of the slots before.
+    void traceSlots(int de, int a);
 };

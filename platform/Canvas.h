@@ -4,17 +4,27 @@
 // pen position, rectangles, and text on an opaque white background. It draws over QPainter on
 // any paint device: a paint box's image on screen, the printer's page on paper.
 //
+// On a screen image, a line is mostly not stroked anew: its pixels are copied from a stroke
+// QPainter made once of a line of the same extent with the same pen. The picture is the one
+// QPainter gives, at a small part of the cost (a spectrum is thousands of lines a pixel or two
+// long; the grid and the axes come back at every redraw). Texts are kept the same way, box and
+// all, per font and colour.
+//
 // No painter stays open between drawing calls unless a Session asks for one, so a widget may
 // paint the same image in its paintEvent between our drawings.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QColor;
+class QPen;
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -129,6 +139,20 @@ private:
     void applyPen();
     void applyMode();
     bool invertible() const;
+    QPen pen() const;
+    // The line from pos_ to (x, y) written straight into the image; false when QPainter must
+    // stroke it (not a plain screen image, a line long both ways, a dashed line starting off
+    // the image).
+    bool stampLine(int x, int y);
+
+    // The text with its white box copied into the image; false when QPainter must draw it.
+    bool stampText(int x, int y, const QString& text);
+    const QFontMetrics& metrics() const;
+    QImage* screenImage() const;
+
+    struct Stamp;
+    struct StampCache;
+    struct TextCache;
 
     QPaintDevice* device_ = nullptr;
     QPainter* external_ = nullptr;
@@ -145,6 +169,12 @@ private:
     Color fontColor_ = clBlack;
     QFont font_;
     QPoint pos_;
+    std::unique_ptr<StampCache> stamps_;
+    std::unique_ptr<TextCache> texts_;
+    // The metrics of font_ on the device at its resolution, made again when either changes.
+    mutable std::optional<QFontMetrics> metrics_;
+    mutable QFont metricsFont_;
+    mutable int metricsDpi_ = 0;
 };
 
 }  // namespace platform

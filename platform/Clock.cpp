@@ -13,6 +13,21 @@ RealClock& realClock()
     return clock;
 }
 Clock* installed = nullptr;
+// The service works on the thread that installed it (the windows' thread) and nowhere else.
+Clock::Service* serviceInstalle = nullptr;
+std::thread::id filDuService;
+bool dansLeService = false;
+
+// A piece of the service's work: a sleep inside it is a plain one.
+template <class F>
+void travailDuService(F&& f)
+{
+    struct Marque {
+        Marque() { dansLeService = true; }
+        ~Marque() { dansLeService = false; }
+    } marque;
+    f();
+}
 
 std::int64_t monotonicNs()
 {
@@ -24,12 +39,49 @@ std::int64_t monotonicNs()
 Clock& Clock::current() { return installed ? *installed : realClock(); }
 void Clock::setCurrent(Clock* c) { installed = c; }
 
-RealClock::RealClock() : startNs_(monotonicNs()) {}
+void Clock::setService(Service* s)
+{
+    serviceInstalle = s;
+    filDuService = std::this_thread::get_id();
+}
+Clock::Service* Clock::service() { return serviceInstalle; }
+
+void Clock::sommeilServi(std::int64_t tranche, const std::function<std::int64_t()>& reste,
+                         const std::function<void(std::int64_t)>& dort)
+{
+    Service* s = serviceInstalle;
+    if (!s || dansLeService || tranche <= 0 || std::this_thread::get_id() != filDuService) {
+        if (const std::int64_t r = reste(); r > 0) dort(r);
+        return;
+    }
+    travailDuService([s] { s->debut(); });
+    // The end of the service runs however the sleep ends.
+    struct Fin {
+        Service* s;
+        ~Fin() { travailDuService([this] { s->fin(); }); }
+    } fin{s};
+    for (;;) {
+        if (reste() <= 0) break;
+        travailDuService([s] { s->pendant(); });
+        const std::int64_t r = reste();
+        if (r <= 0) break;
+        dort(r < tranche ? r : tranche);
+    }
+}
+
+RealClock::RealClock()
+    : startNs_(monotonicNs()), startTimeOfDay_(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0)
+{
+}
 
 void RealClock::sleep(int ms)
 {
     if (ms <= 0) return;
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0 * scale_)));
+    // The end is fixed first: the service's work eats into the slices, not into the sleep.
+    const std::int64_t fin = monotonicNs() + static_cast<std::int64_t>(ms * 1e6 * scale_);
+    sommeilServi(
+        std::int64_t{TrancheMs} * 1000000, [fin] { return fin - monotonicNs(); },
+        [](std::int64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); });
 }
 
 std::int64_t RealClock::elapsedMs() const
@@ -39,7 +91,8 @@ std::int64_t RealClock::elapsedMs() const
 
 double RealClock::timeOfDay() const
 {
-    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+    const double t = startTimeOfDay_ + elapsedMs() / 86400000.0;
+    return t - static_cast<std::int64_t>(t);
 }
 
 void RealClock::setTimeScale(double f)
@@ -58,7 +111,13 @@ void VirtualClock::sleep(int ms)
 {
     if (ms < 0) ms = 0;
     slept_ += ms;
-    advance(ms);
+    if (tranche_ == 0) {
+        advance(ms);
+        return;
+    }
+    const std::int64_t fin = now_ + ms;
+    sommeilServi(
+        tranche_, [this, fin] { return fin - now_; }, [this](std::int64_t t) { advance(t); });
 }
 
 double VirtualClock::timeOfDay() const

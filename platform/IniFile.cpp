@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Paths.h"
+
 namespace platform {
 
 namespace {
@@ -47,7 +49,7 @@ bool litEntierDecimal(const std::string& s, std::int32_t& out)
 }
 
 
-IniFile::IniFile(const QString& path) : path_(path) { load(path_, contents_); }
+IniFile::IniFile(const QString& path) : path_(path) { load(configSource(path_), contents_); }
 
 IniFile::IniFile(const std::string& path) : IniFile(QFile::decodeName(QByteArray::fromStdString(path))) {}
 
@@ -214,7 +216,7 @@ bool IniFile::UpdateFile()
     // Other writers may have changed the file since this copy was read: start from it as it is,
     // and never replace a file whose content could not be read.
     Contents actuel;
-    if (!load(path_, actuel)) return false;
+    if (!load(configSource(path_), actuel)) return false;
     for (const auto& w : writes_) set(actuel, w.section, w.key, w.value);
 
     const std::string texte = serialize(actuel);

@@ -4,6 +4,9 @@
 // bytes of the file, with no re-encoding, so a Windows-1252 text comes back as it went in.
 //
 // Reading never fails: a missing or unreadable file gives an empty copy, hence every default.
+// The program's configuration file, while the user's own copy does not exist yet, is read from
+// the shared file beside the executable (configSource, Paths.h), and its first writer starts
+// from that content.
 // UpdateFile writes only the keys set through this object, over the file as it is at that
 // moment, so several writers that each own their sections can share the file.
 

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "Clock.h"
+#include "Retenue.h"
 
 namespace platform {
 
 Minuterie::Minuterie(QObject* parent) : QObject(parent)
 {
     reel_.setTimerType(Qt::PreciseTimer);
-    connect(&reel_, &QTimer::timeout, this, [this] { declenche(generation_); });
+    connect(&reel_, &QTimer::timeout, this, [this] { sonne(generation_); });
 }
 
 Minuterie::~Minuterie() { desarme(); }
@@ -55,10 +56,31 @@ void Minuterie::planifie(VirtualClock* v, std::uint64_t generation, std::int64_t
     v->schedule(aMs, [v, moi, generation, aMs] {
         if (!moi || moi->generation_ != generation) return;
         QMetaObject::invokeMethod(
-            moi.data(), [moi, generation] { if (moi) moi->declenche(generation); }, Qt::QueuedConnection);
+            moi.data(), [moi, generation] { if (moi) moi->sonne(generation); }, Qt::QueuedConnection);
         // Periodic: the next event counts from this one's due time.
         moi->planifie(v, generation, aMs + std::max(moi->interval_, 1));
     });
+}
+
+void Minuterie::sonne(std::uint64_t generation)
+{
+    // Inside a sleep the event waits for the event loop proper; like a window timer's, the
+    // events that fall due meanwhile make one, and an event that comes before the held one has
+    // run takes its place.
+    if (Retenue::active()) {
+        generationRetenue_ = generation;
+        if (!retenue_) {
+            retenue_ = true;
+            Retenue::differe(this, [this] {
+                if (!retenue_) return;
+                retenue_ = false;
+                sonne(generationRetenue_);
+            });
+        }
+        return;
+    }
+    retenue_ = false;
+    declenche(generation);
 }
 
 void Minuterie::declenche(std::uint64_t generation)

@@ -2,7 +2,8 @@
 // A window timer on the program's clock. Its event runs from the event loop, as a window
 // timer's does, never inside a sleep: on the real clock a QTimer (its period shortened by the
 // time scale), on the virtual clock of the tests an action scheduled on that clock that posts
-// the event, so the test's event loop runs it at the time it is due.
+// the event, so the test's event loop runs it at the time it is due. While a wait's hold is on
+// (platform/Retenue.h) the event waits for it to end.
 
 #include <QObject>
 #include <QTimer>
@@ -31,12 +32,15 @@ private:
     void arme();
     void desarme();
     void planifie(VirtualClock* v, std::uint64_t generation, std::int64_t aMs);
+    void sonne(std::uint64_t generation);
     void declenche(std::uint64_t generation);
 
     int interval_ = 1000;
     bool enabled_ = false;
     // Every arming has its own number: an event of an earlier arming is dropped.
     std::uint64_t generation_ = 0;
+    bool retenue_ = false;  // an event waits for the end of a hold
+    std::uint64_t generationRetenue_ = 0;
     QTimer reel_;
 };
 

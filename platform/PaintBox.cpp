@@ -48,6 +48,8 @@ void PaintBox::redrawNow()
     update();
 }
 
+bool PaintBox::isCurrent() const { return !dirty_ && image_.size() == size().expandedTo(QSize(1, 1)); }
+
 void PaintBox::paintEvent(QPaintEvent* event)
 {
     fitImage();
@@ -56,7 +58,8 @@ void PaintBox::paintEvent(QPaintEvent* event)
         if (OnPaint) OnPaint(this);
     }
     QPainter p(this);
-    p.drawImage(event->rect(), image_, event->rect());
+    // Rectangle by rectangle: the columns of two scan-limit lines are not the width between them.
+    for (const QRect& r : event->region()) p.drawImage(r, image_, r);
 }
 
 void PaintBox::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,9 @@ public:
     void invalidate();
     // Runs OnPaint on the image now (windows that must see the picture at once, and tests).
     void redrawNow();
+    // The image still holds the last OnPaint's picture at the widget's size: no resize, show
+    // or invalidate since. Whatever was drawn on it since is the drawer's to know.
+    bool isCurrent() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

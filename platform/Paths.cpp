@@ -8,18 +8,19 @@
 namespace platform {
 
 namespace {
-QString& chosen()
+ConfigLocation& chosen()
 {
-    static QString path;
-    return path;
-}
-
-bool writableDir(const QString& dir)
-{
-    const QFileInfo fi(dir);
-    return fi.isDir() && fi.isWritable();
+    static ConfigLocation location;
+    return location;
 }
 }  // namespace
+
+bool folderWritable(const QString& dir)
+{
+    const QFileInfo fi(dir);
+    constexpr auto ecriture = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return fi.isDir() && fi.isWritable() && (fi.permissions() & ecriture);
+}
 
 QString configFileBeside(const QString& executable)
 {
@@ -28,14 +29,14 @@ QString configFileBeside(const QString& executable)
     return QDir(fi.absolutePath()).filePath(base + QStringLiteral(".ini"));
 }
 
-QString locateConfigFile(const QString& executable, const QString& userConfigDir, const QString& overrideFile,
-                         const std::function<bool(const QString& dir)>& dirWritable)
+ConfigLocation locateConfigFile(const QString& executable, const QString& userConfigDir, const QString& overrideFile,
+                                const std::function<bool(const QString& dir)>& dirWritable)
 {
-    if (!overrideFile.isEmpty()) return QFileInfo(overrideFile).absoluteFilePath();
+    if (!overrideFile.isEmpty()) return {QFileInfo(overrideFile).absoluteFilePath(), {}};
     const QString beside = configFileBeside(executable);
     const QFileInfo fi(beside);
-    if (dirWritable(fi.absolutePath())) return beside;
-    return QDir(userConfigDir).filePath(fi.fileName());
+    if (dirWritable(fi.absolutePath())) return {beside, {}};
+    return {QDir(userConfigDir).filePath(fi.fileName()), beside};
 }
 
 QString chooseConfigFile(const QString& overrideFile)
@@ -43,19 +44,29 @@ QString chooseConfigFile(const QString& overrideFile)
     const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QString exe = QCoreApplication::applicationFilePath();
     if (exe.isEmpty()) exe = QDir::current().filePath(QStringLiteral("lumetra"));
-    const QString path = locateConfigFile(exe, userDir, overrideFile, writableDir);
+    const ConfigLocation location = locateConfigFile(exe, userDir, overrideFile, folderWritable);
     // A fresh account may have no configuration folder yet; the writer needs it at the end.
-    if (overrideFile.isEmpty() && !writableDir(QFileInfo(path).absolutePath())) QDir().mkpath(userDir);
-    setConfigFile(path);
-    return path;
+    if (!location.shared.isEmpty()) QDir().mkpath(userDir);
+    setConfigLocation(location);
+    return location.file;
 }
 
 QString configFile()
 {
-    if (chosen().isEmpty()) return chooseConfigFile();
-    return chosen();
+    if (chosen().file.isEmpty()) return chooseConfigFile();
+    return chosen().file;
 }
 
-void setConfigFile(const QString& path) { chosen() = path; }
+void setConfigFile(const QString& path) { chosen() = {path, {}}; }
+
+void setConfigLocation(const ConfigLocation& location) { chosen() = location; }
+
+QString configSource(const QString& path)
+{
+    const ConfigLocation& c = chosen();
+    if (c.shared.isEmpty() || QFileInfo::exists(path)) return path;
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(c.file).absoluteFilePath()) return path;
+    return QFileInfo::exists(c.shared) ? c.shared : path;
+}
 
 }  // namespace platform

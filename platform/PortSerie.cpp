@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "PortMap.h"
+#include "Retenue.h"
 
 #include <QSaveFile>
 #include <algorithm>
@@ -349,19 +350,31 @@ void PortSerie::postDelivery()
 {
     if (posted_) return;
     posted_ = true;
-    QMetaObject::invokeMethod(
-        &context_,
-        [this] {
-            posted_ = false;
-            // Nothing may leave a slot of the event loop: the error is kept in the log, and the
-            // next PutString reports a closed port.
-            try {
-                ProcessCommunications();
-            } catch (const SerialError& e) {
-                log(QStringLiteral("erreur pendant la remise des événements : ") + QString::fromStdString(e.what()));
-            }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&context_, [this] { deliverFromLoop(); }, Qt::QueuedConnection);
+}
+
+void PortSerie::deliverFromLoop()
+{
+    posted_ = false;
+    // Inside a sleep the events wait for the event loop proper (or for the wait's own
+    // ProcessCommunications), as they would if the sleep processed nothing.
+    if (Retenue::active()) {
+        if (!held_) {
+            held_ = true;
+            Retenue::differe(&context_, [this] {
+                held_ = false;
+                deliverFromLoop();
+            });
+        }
+        return;
+    }
+    // Nothing may leave a slot of the event loop: the error is kept in the log, and the next
+    // PutString reports a closed port.
+    try {
+        ProcessCommunications();
+    } catch (const SerialError& e) {
+        log(QStringLiteral("erreur pendant la remise des événements : ") + QString::fromStdString(e.what()));
+    }
 }
 
 void PortSerie::trace(bool sent, const char* bytes, std::size_t n)

@@ -3,6 +3,9 @@
 // received byte stream, and the two events of the reply handlers, delivered on the main thread
 // either from Qt's event loop or when the program calls ProcessCommunications in its waits.
 //
+// While a wait's hold is on (platform/Retenue.h) the deliveries from the event loop wait for it
+// to end; ProcessCommunications still delivers at once.
+//
 // Received bytes go to the input buffer and through the data triggers as they arrive, so a
 // trigger string may straddle two reads. Each arrival queues, in order: for every trigger that
 // completes, a characters-available event counting the unread bytes up to and including the
@@ -149,6 +152,7 @@ private:
     bool matches(const Trigger& t) const;
     void deliver(const Event& e);
     void postDelivery();
+    void deliverFromLoop();
     void linkLost(const std::string& why);
     void clearInput();
     void trace(bool sent, const char* bytes, std::size_t n);
@@ -177,6 +181,7 @@ private:
     // component, which cancels them.
     QObject context_;
     bool posted_ = false;
+    bool held_ = false;  // a delivery waits for the end of a hold
 };
 
 }  // namespace platform

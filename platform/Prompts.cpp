@@ -3,19 +3,34 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 Prompts* installed = nullptr;
 
-QString titleOr(const QString& caption)
+QString& title()
 {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    static QString t;
+    return t;
 }
+
+QString titleOr(const QString& caption) { return caption.isEmpty() ? Prompts::applicationTitle() : caption; }
+
+// Qt's own dialog, not the desktop's: its texts follow the program's language, not the desktop's.
+constexpr QFileDialog::Options OptionsFichier = QFileDialog::DontUseNativeDialog;
 }  // namespace
+
+QString Prompts::applicationTitle()
+{
+    return title().isEmpty() ? QCoreApplication::applicationName() : title();
+}
+
+void Prompts::setApplicationTitle(const QString& t) { title() = t; }
 
 Prompts& Prompts::current()
 {
@@ -59,25 +74,40 @@ Answer QtPrompts::message(const QString& caption, const QString& text, Icon icon
 
 std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt, const QString& initial)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(QApplication::activeWindow(), titleOr(caption), prompt,
-                                      QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return s;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(titleOr(caption));
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Annuler"));
+    // Wide enough for its caption in the title bar (the dialog's layout sizes it to its box).
+    if (auto* e = box.findChild<QLineEdit*>())
+        e->setMinimumWidth(std::max(300, box.fontMetrics().horizontalAdvance(box.windowTitle()) + 100));
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
 {
-    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter, nullptr,
+                                             OptionsFichier);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
 
-std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter)
+std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter,
+                                           const QString& defaultSuffix)
 {
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter);
-    if (f.isEmpty()) return std::nullopt;
-    return f;
+    // The static getSaveFileName has no default suffix: build the dialog.
+    QFileDialog dialog(QApplication::activeWindow(), caption, QString(), filter);
+    dialog.setOptions(OptionsFichier);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList choisis = dialog.selectedFiles();
+    if (choisis.isEmpty() || choisis.front().isEmpty()) return std::nullopt;
+    return choisis.front();
 }
 
 void QtPrompts::beep() { QApplication::beep(); }
@@ -99,15 +129,21 @@ std::optional<QString> ScriptedPrompts::input(const QString& caption, const QStr
     return take(inputs_);
 }
 
-std::optional<QString> ScriptedPrompts::openFile(const QString& caption, const QString&)
+std::optional<QString> ScriptedPrompts::openFile(const QString& caption, const QString& filter)
 {
-    asked.push_back({Kind::OpenFile, caption, {}});
+    Asked a{Kind::OpenFile, caption, {}};
+    a.filter = filter;
+    asked.push_back(a);
     return take(files_);
 }
 
-std::optional<QString> ScriptedPrompts::saveFile(const QString& caption, const QString&)
+std::optional<QString> ScriptedPrompts::saveFile(const QString& caption, const QString& filter,
+                                                 const QString& defaultSuffix)
 {
-    asked.push_back({Kind::SaveFile, caption, {}});
+    Asked a{Kind::SaveFile, caption, {}};
+    a.filter = filter;
+    a.suffix = defaultSuffix;
+    asked.push_back(a);
     return take(files_);
 }
 

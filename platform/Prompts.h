@@ -19,14 +19,17 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // A modal message box. caption empty: the application's title.
+    // A modal message box. caption empty: the application's title (applicationTitle()).
     virtual Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& initial) = 0;
-    // The standard file dialogs; nullopt when cancelled. An empty filter shows every file.
+    // The standard file dialogs; nullopt when cancelled. filter is in Qt's form ("Mesurion
+    // (*.mz3);;Tableur ASCII (*.txt)"); an empty one shows every file. defaultSuffix (without the
+    // dot) is appended by the dialog to a name typed without extension.
     virtual std::optional<QString> openFile(const QString& caption, const QString& filter) = 0;
-    virtual std::optional<QString> saveFile(const QString& caption, const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& caption, const QString& filter,
+                                            const QString& defaultSuffix = QString()) = 0;
     // The warning beep.
     virtual void beep() = 0;
 
@@ -45,6 +48,11 @@ public:
     static Prompts& current();
     // Installs p (not owned); nullptr restores the Qt dialogs.
     static void setCurrent(Prompts* p);
+
+    // The application's title, which boxes given no caption show. Kept here rather than as
+    // Qt's application display name, which Qt would add to the title of every window.
+    static QString applicationTitle();
+    static void setApplicationTitle(const QString& title);
 };
 
 class QtPrompts : public Prompts {
@@ -52,7 +60,8 @@ public:
     Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
     std::optional<QString> openFile(const QString& caption, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& filter,
+                                    const QString& defaultSuffix = QString()) override;
     void beep() override;
 };
 
@@ -67,6 +76,8 @@ public:
         QString text;  // message text or input prompt
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        QString filter{};  // file dialogs
+        QString suffix{};  // save dialog: the default suffix
     };
 
     ScriptedPrompts() { Prompts::setCurrent(this); }
@@ -80,7 +91,9 @@ public:
     Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
     std::optional<QString> openFile(const QString& caption, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& filter) override;
+    // The scripted name is returned as given: what the dialog would add is the caller's to check.
+    std::optional<QString> saveFile(const QString& caption, const QString& filter,
+                                    const QString& defaultSuffix = QString()) override;
     void beep() override { asked.push_back({Kind::Beep, {}, {}}); }
 
     // The texts of every message box shown, in order.

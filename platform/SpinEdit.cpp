@@ -1,5 +1,6 @@
 #include "SpinEdit.h"
 
+#include <QKeyEvent>
 #include <algorithm>
 
 namespace platform {
@@ -45,6 +46,41 @@ void SpinEdit::stepBy(int steps)
     const long long target = static_cast<long long>(value()) + static_cast<long long>(steps) * singleStep();
     setValue(static_cast<int>(std::clamp<long long>(target, -PlageQt, PlageQt)));
     selectAll();
+}
+
+bool SpinEdit::laisseALaFenetre(const QKeyEvent* e) const
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString t = e->text();
+    if (t.isEmpty()) return false;
+    for (const QChar c : t) {
+        if (!c.isPrint()) return false;
+        if (c.isDigit()) return false;
+        if (c == QLatin1Char('-') && (!limited() || min_ < 0)) return false;
+    }
+    return true;
+}
+
+bool SpinEdit::event(QEvent* e)
+{
+    // The line edit inside would claim every printable key before the window's shortcuts are
+    // looked at; a key left to the window stays unclaimed, so its shortcut runs.
+    if (e->type() == QEvent::ShortcutOverride && laisseALaFenetre(static_cast<QKeyEvent*>(e))) {
+        e->ignore();
+        return true;
+    }
+    return QSpinBox::event(e);
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* e)
+{
+    // No shortcut took it (none, or its action is disabled): it goes up to the window, which
+    // drops it, and the text stays as it was.
+    if (laisseALaFenetre(e)) {
+        e->ignore();
+        return;
+    }
+    QSpinBox::keyPressEvent(e);
 }
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const

@@ -3,6 +3,10 @@
 // Windows move a limit and the value in separate steps, in an order that may leave the value
 // outside the new limits for a moment; QSpinBox would clamp at once and report a change nobody
 // asked for. Here a limit only takes effect at the next setValue or the next edit by the user.
+//
+// The edit takes digits and editing keys only. Other characters typed without Ctrl or Alt (a
+// letter) are left to the window, so its plain-letter shortcuts work while the edit has the
+// keyboard.
 
 #include <QSpinBox>
 #include <functional>
@@ -34,11 +38,16 @@ public:
     void stepBy(int steps) override;
 
 protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     StepEnabled stepEnabled() const override;
     QValidator::State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
 
 private:
+    // A key the edit leaves to its window: a printable character other than a digit (and the
+    // minus sign when the limits allow negative numbers), typed without Ctrl, Alt or Meta.
+    bool laisseALaFenetre(const QKeyEvent* e) const;
     bool limited() const { return min_ != max_; }
     int min_ = 0;
     int max_ = 0;

@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
   fonts-crosextra-carlito xvfb xauth
+  dbus-daemon dbus-bin
+  libxcb1-dev libxcb-xtest0-dev at-spi2-core
+  qt6-translations-l10n desktop-file-utils appstream
 )
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

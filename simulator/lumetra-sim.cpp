@@ -1,8 +1,10 @@
 // lumetra-sim: the simulated instrument on a pseudo-terminal, at real time. Prints the device
 // path on the first line of its output, then serves the instrument until it is ended (or the
-// unplug fault fires). Messages go to the error output.
+// unplug fault fires). Messages go to the error output. Lines on the standard input change the
+// cuvette while it runs (a demonstration of standards at several concentrations).
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <cerrno>
 #include <csignal>
@@ -65,6 +67,10 @@ Pannes :
   --split MS              chaque réponse envoyée en deux moitiés à MS ms d'intervalle
   --faults-after N        les pannes ci-dessus (sauf le débranchement) commencent après N réponses
   --disconnect-after N    débrancher l'appareil après N réponses
+
+Commandes sur l'entrée standard, une par ligne, pendant que l'appareil tourne :
+  concentration C         nouvelle concentration de l'échantillon
+  cuvette CONTENU         mettre le solvant ou l'échantillon dans la cuve
 )";
 
 const char* const Options[] = {"model",        "sample",          "concentration", "rate",     "cuvette",  "noise",
@@ -192,6 +198,31 @@ std::string imprimable(char c)
     return std::string(1, c);
 }
 
+// One line of the standard input; false when it is not a command.
+bool commande(const std::string& ligne, sim::Instrument& instrument)
+{
+    std::string mot, valeur;
+    const auto espace = ligne.find(' ');
+    mot = ligne.substr(0, espace);
+    if (espace != std::string::npos) valeur = ligne.substr(espace + 1);
+    while (!valeur.empty() && (valeur.back() == '\r' || valeur.back() == ' ')) valeur.pop_back();
+    if (mot == "concentration") {
+        for (char& c : valeur)
+            if (c == ',') c = '.';
+        char* fin = nullptr;
+        const double c = std::strtod(valeur.c_str(), &fin);
+        if (valeur.empty() || *fin != '\0' || !(c >= 0)) return false;
+        instrument.optique().setConcentration(c);
+        std::cerr << "lumetra-sim : concentration " << instrument.optique().concentration() << std::endl;
+        return true;
+    }
+    if (mot == "cuvette" && (valeur == "solvant" || valeur == "echantillon")) {
+        instrument.remplit(valeur == "solvant" ? sim::Contenu::Solvant : sim::Contenu::Echantillon);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -268,6 +299,25 @@ int main(int argc, char** argv)
             std::cerr << aMs << (versInstrument ? " <- " : " -> ") << imprimable(octet) << "\n";
         };
     }
+
+    std::string entree;
+    QSocketNotifier lecteur(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&lecteur, &QSocketNotifier::activated, [&lecteur, &entree, &instrument] {
+        char tampon[256];
+        const ssize_t n = ::read(STDIN_FILENO, tampon, sizeof tampon);
+        if (n <= 0) {
+            // The input is closed (or was never there): nothing more will come.
+            lecteur.setEnabled(false);
+            return;
+        }
+        entree.append(tampon, static_cast<std::size_t>(n));
+        for (auto fin = entree.find('\n'); fin != std::string::npos; fin = entree.find('\n')) {
+            const std::string ligne = entree.substr(0, fin);
+            entree.erase(0, fin + 1);
+            if (!ligne.empty() && !commande(ligne, instrument))
+                std::cerr << "lumetra-sim : commande inconnue : " << ligne << std::endl;
+        }
+    });
 
     QString erreur;
     if (!hote.ouvre(&erreur)) {

@@ -1,10 +1,14 @@
 #include "app/About.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
@@ -79,4 +83,33 @@ TEST(AboutBox, ShowsTheTraceLabelOnceActivated)
     EXPECT_TRUE(b.boite->Trace->isHidden());
     b.boite->show();
     EXPECT_FALSE(b.boite->Trace->isHidden());
+}
+
+TEST(AboutBox, AfterTheUpdateErrorEnterClosesTheBox)
+{
+    Boite b("[Lumetra]\nPageMiseAJour=https://labo.example/lumetra\n");
+    platform::RecordingDesktop bureau(false);
+    platform::ScriptedPrompts prompts;
+    TAboutBox& boite = *b.boite;
+    boite.show();
+    QApplication::setActiveWindow(&boite);
+    boite.VersionBtn->setFocus();
+    QTest::keyClick(boite.VersionBtn, Qt::Key_Space);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), boite.OKButton);
+    QSignalSpy fermee(&boite, &QDialog::accepted);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(fermee.count(), 1);
+    EXPECT_EQ(prompts.messages().size(), 1u);
+}
+
+TEST(AboutBox, ItsButtonsAreFoundByTheirCaption)
+{
+    Boite b(nullptr);
+    for (QPushButton* bouton : {b.boite->OKButton, b.boite->VersionBtn}) {
+        std::vector<QWidget*> trouves;
+        for (QWidget* w : b.boite->findChildren<QWidget*>())
+            if (w->accessibleName() == bouton->text()) trouves.push_back(w);
+        EXPECT_EQ(trouves, std::vector<QWidget*>{bouton}) << bouton->text().toStdString();
+    }
 }

@@ -1,11 +1,14 @@
 // The blank's completion (gaps filled, spikes smoothed) and the zero of each family.
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kinetics/Cinet.h"
 #include "tests/app/BoutBanc.h"
 
 namespace {
@@ -149,4 +152,48 @@ TEST(Blanc, The73xxZeroReadsTheDarkThenTheBlankCurrentAndLeavesAFlagWhenOneDoesN
     EXPECT_EQ(b.m().getAbsorbance(), PasDeMesure);
     EXPECT_FALSE(SpectreAcces::blancEnCours73(b.m()));
     EXPECT_NEAR(spectro.CourantBlanc, a.optique().courantAttendu(600, 0, true), 0.01);
+}
+
+TEST(Blanc, MovesAndZerosBorrowedByAnyWindowShowTheHourglassOverTheWholeProgram)
+{
+    struct Cas {
+        const char* quoi;
+        TJenway modele;
+        bool muet;  // the instrument does not answer: every wait runs to its end
+        void (*appel)(TPiloteSpectro&);
+    };
+    const Cas cas[] = {
+        {"déplacement avec OK", j6300, false, [](TPiloteSpectro& p) { p.SetLambdaLoin(650); }},
+        {"déplacement sans réponse", j6300, true, [](TPiloteSpectro& p) { p.SetLambdaLoin(650); }},
+        {"zéro 63xx", j6300, false, [](TPiloteSpectro& p) { p.SetZeroProc(); }},
+        {"zéro 7305", j7305, false, [](TPiloteSpectro& p) { p.SetZeroProc(); }},
+        {"zéro 7305 sans réponse", j7305, true, [](TPiloteSpectro& p) { p.SetZeroProc(); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b(instrument(c.modele));
+        sim::Appareil& a = b.place(0.0);
+        ASSERT_TRUE(b.connecte());
+        // Borrowed from the kinetics window, as its buttons do.
+        b.m().CinetAction->trigger();
+        a.pannes().muet = c.muet;
+        // The cursor seen every 100 ms, while the call runs and for a while after it.
+        bool enCours = true;
+        int pendant = 0, apres = 0;
+        for (int ms = 50; ms < 40000; ms += 100)
+            b.horloge.schedule(b.horloge.elapsedMs() + ms, [&] {
+                const QCursor* sablier = QApplication::overrideCursor();
+                const bool vu = sablier && sablier->shape() == Qt::WaitCursor;
+                EXPECT_EQ(vu, enCours) << b.horloge.elapsedMs();
+                ++(enCours ? pendant : apres);
+            });
+        c.appel(*PiloteSpectro);
+        enCours = false;
+        b.avance(1000);
+        EXPECT_GT(pendant, 3);
+        EXPECT_GT(apres, 3);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(b.m().cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(CinetiqueForm->cursor().shape(), Qt::ArrowCursor);
+    }
 }

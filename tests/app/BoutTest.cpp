@@ -271,6 +271,35 @@ TEST(Bout, StopKeepsWhatWasMeasured)
     }
 }
 
+TEST(Bout, NoFileCanBeOpenedWhileABlankOrAScanRuns)
+{
+    Banc b(instrument(j6300, 500, 560));
+    prepare(b.place(0.0));
+    ASSERT_TRUE(b.connecte());
+    EXPECT_TRUE(b.m().FileOpen->isEnabled());
+    for (QAction* lance : {b.m().BlancAction, b.m().SpectreAction}) {
+        SCOPED_TRACE(lance->objectName().toStdString());
+        // From the operator's OK on: the blank's moves and zero, then every point.
+        bool ouvrirPendantLesAttentes = true;
+        b.horloge.schedule(b.horloge.elapsedMs() + 1500,
+                           [&] { ouvrirPendantLesAttentes = b.m().FileOpen->isEnabled(); });
+        int ouvrirPendantLesPoints = 0;
+        lance->trigger();
+        b.laisseTourner(3600 * 1000, [&] {
+            if (b.enCours()) ouvrirPendantLesPoints += b.m().FileOpen->isEnabled();
+            return false;
+        });
+        ASSERT_EQ(b.etat(), esAttente);
+        EXPECT_FALSE(ouvrirPendantLesAttentes);
+        EXPECT_EQ(ouvrirPendantLesPoints, 0);
+        EXPECT_TRUE(b.m().FileOpen->isEnabled());
+    }
+    // A blank whose first box is cancelled leaves it enabled.
+    b.prompts().answer(platform::Answer::Cancel);
+    b.m().BlancAction->trigger();
+    EXPECT_TRUE(b.m().FileOpen->isEnabled());
+}
+
 TEST(Bout, AReplyBeyondTheEndStopsTheScanWithNothingToSave)
 {
     Banc b(instrument(j6300, 500, 560));
@@ -397,6 +426,42 @@ TEST(Bout, TheBlankRangeIsRoundedToTheStepAndStartsTwoStepsBelow)
         EXPECT_EQ(deplacements[1], g + std::to_string(c.premier));
         EXPECT_NE(spectro.AbsBlanc[c.premier], PasDeMesure);
         EXPECT_EQ(spectro.AbsBlanc[c.premier - 1], PasDeMesure);
+        EXPECT_TRUE(spectro.BlancFait());
+    }
+}
+
+TEST(Bout, AStepChangedDuringTheZeroIsTheStepOfTheRun)
+{
+    struct Cas {
+        TJenway modele;
+        const char* zero;   // the command that starts the zero
+        std::string envoi;  // what starts the run at the new step
+    };
+    const Cas cas[] = {
+        {j6300, "Z", "G490"},
+        {j7305, "MEASURE NO LAMP", "SCAN:490:560:5"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.envoi);
+        Banc b(instrument(c.modele, 500, 560, 2));
+        sim::Appareil& a = b.place(0.0);
+        ASSERT_TRUE(b.connecte());
+        const std::size_t avant = a.lignesRecues().size();
+        // The operator sets the step to 5 as soon as the zero has begun.
+        std::function<void()> guette = [&] {
+            const std::vector<std::string> l = a.lignesRecues();
+            if (std::find(l.begin() + static_cast<std::ptrdiff_t>(avant), l.end(), c.zero) != l.end())
+                b.m().PasLambdaSE->setValue(5);
+            else
+                b.horloge.schedule(b.horloge.elapsedMs() + 10, guette);
+        };
+        b.horloge.schedule(b.horloge.elapsedMs() + 10, guette);
+        b.blanc();
+        ASSERT_EQ(spectro.pasLambda, 5);
+        EXPECT_EQ(SpectreAcces::debutEffectif(b.m()), 490);
+        const std::vector<std::string> l = a.lignesRecues();
+        EXPECT_NE(std::find(l.begin() + static_cast<std::ptrdiff_t>(avant), l.end(), c.envoi), l.end());
+        for (int lambda = 490; lambda <= 560; lambda += 5) EXPECT_NE(spectro.AbsBlanc[lambda], PasDeMesure) << lambda;
         EXPECT_TRUE(spectro.BlancFait());
     }
 }

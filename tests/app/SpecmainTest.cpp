@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -11,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "graph/Graphker.h"
 #include "instrument/Choixspe.h"
 #include "kinetics/Cinet.h"
+#include "platform/IniFile.h"
 #include "platform/PaintBox.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
@@ -127,6 +132,12 @@ TEST(Demarrage, SpinEditsTakeTheRangeThroughTheirChangeHandlers)
         {"début sous le modèle", j6300, 300, 650, 1, 320, 650, 1, 350, 620},
         {"fin au-delà de 1000", j6300, 400, 1200, 1, 400, 1000, 1, 430, 970},
         {"pas trop grand", j6300, 400, 700, 20, 400, 700, 10, 430, 670},
+        // A range the program left comes back as it was, below the design limits or closer than
+        // 30 nm (after a Stop); the limits stay as the ends ask.
+        {"fin sous 500", j6300, 400, 440, 2, 400, 440, 2, 430, 410},
+        {"bornes rapprochées", j6300, 400, 420, 2, 400, 420, 2, 430, 390},
+        // A range of a single wavelength (a file of one point opened) is no range.
+        {"un seul point", j6300, 700, 700, 2, 670, 700, 2, 700, 670},
     };
     for (const Cas& c : cas) {
         Tspectro s;
@@ -152,6 +163,47 @@ TEST(Demarrage, SpinEditsTakeTheRangeThroughTheirChangeHandlers)
         EXPECT_EQ(grapheSpectre->mondeY->maxi, 2.0) << c.quoi;
         EXPECT_TRUE(m.PanelLambda->text().isEmpty());
         EXPECT_TRUE(m.PanelAbs->text().isEmpty());
+    }
+}
+
+TEST(Demarrage, AStoredRangeComesBackAsItWasAndNoFileGivesTheFirstRunRange)
+{
+    struct Cas {
+        const char* fichier;  // nullptr: no configuration file
+        int debut, fin;       // shown at start, and written back at the end
+    };
+    const Cas cas[] = {
+        {nullptr, 320, 500},
+        {"[Save]\nClip=1\n", 320, 500},
+        {"[IC6300]\nDebut=400\nFin=440\n", 400, 440},
+        {"[IC6300]\nDebut=400\nFin=420\n", 400, 420},
+        {"[IC6300]\nDebut=320\nFin=320\n", 320, 500},
+        {"[IC6300]\nFin=440\n", 320, 440},
+        {"[IC6300]\n63xx=7\nDebut=198\nFin=230\n", 198, 230},
+    };
+    for (const Cas& c : cas) {
+        const char* quoi = c.fichier ? c.fichier : "(pas de fichier)";
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("lumetra.ini"));
+        if (c.fichier) {
+            QFile f(chemin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.fichier);
+        }
+        const std::string nom = QFile::encodeName(chemin).toStdString();
+        Tspectro lu;
+        lu.lit(nom);
+        Tspectro fin;
+        {
+            FenetresDeTest f(lu);
+            EXPECT_EQ(f.main().DebutSE->value(), c.debut) << quoi;
+            EXPECT_EQ(f.main().FinSE->value(), c.fin) << quoi;
+            fin = spectro;
+        }
+        fin.ecrit(nom);
+        const platform::IniFile ecrit(chemin);
+        EXPECT_EQ(ecrit.ReadInteger("IC6300", "Debut", -1), c.debut) << quoi;
+        EXPECT_EQ(ecrit.ReadInteger("IC6300", "Fin", -1), c.fin) << quoi;
     }
 }
 
@@ -236,7 +288,7 @@ TEST(MajAffichage, FollowsTheLinkStateTheDataAndTheBlank)
                 EXPECT_EQ(m.windowTitle(), c.caption) << ou;
                 EXPECT_EQ(m.statusText(), c.status) << ou;
                 std::vector<std::string> attendu;
-                const bool etats[] = {c.test, true, data, c.attente, c.attente && blanc == complet,
+                const bool etats[] = {c.test, !c.balayage, data, c.attente, c.attente && blanc == complet,
                                       c.balayage, data, c.attente, c.attente, true, true};
                 for (int i = 0; i < 11; ++i)
                     if (etats[i]) attendu.emplace_back(NomsActions[i]);
@@ -352,31 +404,65 @@ TEST(ShowHint, LongHintsOfEveryWindowGoToTheStatusLine)
     EXPECT_EQ(m.statusText(), QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici"));
 }
 
-TEST(Raccourcis, PlainLettersRunTheirActionExceptWhileTypingInASpinEdit)
+TEST(Raccourcis, PlainLettersRunTheirEnabledActionWhicheverSpinEditHasTheKeyboard)
 {
     FenetresDeTest f;
     TSpectreMain& m = f.main();
-    grapheSpectre->etatSpectre = esAttente;
-    m.MajAffichage();
     m.show();
-    QApplication::setActiveWindow(&m);
-    struct Cas {
+    struct Lettre {
         Qt::Key touche;
         QAction* action;
     };
-    const Cas cas[] = {{Qt::Key_B, m.BlancAction}, {Qt::Key_S, m.SpectreAction}};
-    for (const Cas& c : cas) {
-        ASSERT_TRUE(c.action->isEnabled());
-        QSignalSpy declenchee(c.action, &QAction::triggered);
-        m.DebutSE->setFocus();
-        QTest::keyClick(m.DebutSE, c.touche);
-        EXPECT_EQ(declenchee.count(), 0) << c.action->objectName().toStdString();
-        m.PaintBox->setFocus();
-        // The operator cancels the action's first box: the run does not start.
-        f.prompts.answer(platform::Answer::Cancel);
-        QTest::keyClick(m.PaintBox, c.touche);
-        EXPECT_EQ(declenchee.count(), 1) << c.action->objectName().toStdString();
+    const Lettre lettres[] = {
+        {Qt::Key_B, m.BlancAction}, {Qt::Key_S, m.SpectreAction}, {Qt::Key_L, m.BeerAction}, {Qt::Key_C, m.CinetAction}};
+    struct Situation {
+        const char* quoi;
+        TEtatSpectre etat;
+        bool blancFait;
+    };
+    // Idle with a blank: all four enabled; idle without one: no Spectre; no instrument: none.
+    const Situation situations[] = {
+        {"prêt", esAttente, true}, {"sans blanc", esAttente, false}, {"sans instrument", esTest, false}};
+    for (platform::SpinEdit* edit : {m.PasLambdaSE, m.DebutSE, m.FinSE}) {
+        for (const Situation& s : situations) {
+            for (const Lettre& l : lettres) {
+                remplitBlanc(spectro, s.blancFait ? 0.02 : PasDeMesure);
+                grapheSpectre->etatSpectre = s.etat;
+                m.MajAffichage();
+                BeerForm->hide();
+                CinetiqueForm->hide();
+                QApplication::setActiveWindow(&m);
+                edit->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), edit);
+                const QString avant = edit->text();
+                const bool actif = l.action->isEnabled();
+                // The operator cancels the first box of Blanc and Spectre: nothing starts.
+                if (actif && (l.touche == Qt::Key_B || l.touche == Qt::Key_S)) f.prompts.answer(platform::Answer::Cancel);
+                QSignalSpy declenchee(l.action, &QAction::triggered);
+
+                QTest::keyClick(edit, l.touche);
+
+                const std::string ou = edit->objectName().toStdString() + ", " + s.quoi + ", " +
+                                       l.action->objectName().toStdString();
+                EXPECT_EQ(declenchee.count(), actif ? 1 : 0) << ou;
+                EXPECT_EQ(edit->text(), avant) << ou;
+            }
+        }
+        // Digits and editing keys still edit.
+        grapheSpectre->etatSpectre = esAttente;
+        m.MajAffichage();
+        QApplication::setActiveWindow(&m);
+        edit->setFocus();
+        const int voulu = edit == m.PasLambdaSE ? 4 : edit == m.DebutSE ? 408 : 640;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::number(voulu) + QStringLiteral("9"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->value(), voulu) << edit->objectName().toStdString();
     }
+    EXPECT_EQ(spectro.pasLambda, 4);
+    EXPECT_EQ(spectro.DebutLambda, 408);
+    EXPECT_EQ(spectro.FinLambda, 640);
 }
 
 TEST(Raccourcis, ThePlotHasTheKeyboardAtStartSoThePlainLettersWork)
@@ -392,4 +478,79 @@ TEST(Raccourcis, ThePlotHasTheKeyboardAtStartSoThePlainLettersWork)
     f.prompts.answer(platform::Answer::Cancel);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
     EXPECT_EQ(declenchee.count(), 1);
+}
+
+TEST(Accessible, EveryControlOfTheMainWindowIsFoundByItsCaptionWithoutTheAccelerator)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    struct Cas {
+        const char* nom;
+        QAction* action;   // the tool button's action
+        QWidget* controle; // or the control itself
+    };
+    const Cas cas[] = {
+        {"Config.", m.ConfigComAction, nullptr},
+        {"Ouvrir...", m.FileOpen, nullptr},
+        {"Sauver...", m.FileSaveAs, nullptr},
+        {"Blanc", m.BlancAction, nullptr},
+        {"Spectre", m.SpectreAction, nullptr},
+        {"Stop", m.StopAction, nullptr},
+        {"Mesurion", m.RegSaveAction, nullptr},
+        {"Beer-Lambert", m.BeerAction, nullptr},
+        {"Cinétique", m.CinetAction, nullptr},
+        {"A propos...", m.Action1, nullptr},
+        {"Quitter", m.FileExit1, nullptr},
+        {"Connection", nullptr, m.ConnectBtn},
+        {"Saturation", nullptr, m.SatureBtn},
+        {"Pas de mesure du spectre en nm", nullptr, m.PasLambdaSE},
+        {"Début du spectre en nm", nullptr, m.DebutSE},
+        {"Fin du spectre en nm", nullptr, m.FinSE},
+    };
+    for (const Cas& c : cas) {
+        const QString nom = QString::fromUtf8(c.nom);
+        std::vector<QWidget*> trouves;
+        // The kinetics and Beer-Lambert windows are children of the main window with controls of
+        // their own ("Stop", "Quitter"): only the main window's own controls count here.
+        for (QWidget* w : m.findChildren<QWidget*>())
+            if (w->window() == &m && w->accessibleName() == nom) trouves.push_back(w);
+        ASSERT_EQ(trouves.size(), 1u) << c.nom;
+        if (c.action) {
+            auto* bouton = qobject_cast<QToolButton*>(trouves[0]);
+            ASSERT_NE(bouton, nullptr) << c.nom;
+            EXPECT_EQ(bouton->defaultAction(), c.action) << c.nom;
+        } else {
+            EXPECT_EQ(trouves[0], c.controle) << c.nom;
+        }
+    }
+}
+
+TEST(Actions, ADisabledToolButtonsPictureIsAsGreyAsItsCaption)
+{
+    FenetresDeTest f;
+    TSpectreMain& m = f.main();
+    m.show();
+    // The darkest grey of the button as drawn, picture and caption together.
+    auto plusSombre = [](QWidget* bouton) {
+        const QImage img = bouton->grab().toImage();
+        int mini = 255;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) mini = std::min(mini, qGray(img.pixel(x, y)));
+        return mini;
+    };
+    const int legende = qGray(m.ActionToolBar1->palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
+    int inactives = 0;
+    for (QAction* a : m.ActionToolBar1->actions()) {
+        QWidget* bouton = m.ActionToolBar1->widgetForAction(a);
+        ASSERT_NE(bouton, nullptr);
+        if (bouton->isHidden()) continue;
+        const int sombre = plusSombre(bouton);
+        if (a->isEnabled()) {
+            EXPECT_LT(sombre, legende - 40) << a->objectName().toStdString();
+        } else {
+            ++inactives;
+            EXPECT_GE(sombre, legende - 8) << a->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(inactives, 7);
 }

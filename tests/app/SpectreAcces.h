@@ -26,6 +26,7 @@ public:
     static void majBornes(TSpectreMain& m) { m.majBornes(); }
     static void valideSpectre(TSpectreMain& m) { m.valideSpectre(); }
     static void CompleteBlanc(TSpectreMain& m) { m.CompleteBlanc(); }
+    static void repeintPointSpectre(TSpectreMain& m) { m.repeintPointSpectre(); }
 };
 
 // The main window shown (off screen) at its design size over the instrument object s, with the

@@ -27,12 +27,14 @@ Tspectro instrument(TJenway modele, int debut, int fin, int pas = 2)
     return s;
 }
 
-enum class Souris { Appui, Deplacement, Relache };
+// DoubleClic: the second press of a quick double click, as Qt delivers it.
+enum class Souris { Appui, DoubleClic, Deplacement, Relache };
 
 // Through the paint box's own events, so that the handlers are reached the way the mouse does.
 void souris(TSpectreMain& m, Souris quoi, int x, int y = 150)
 {
     const QEvent::Type type = quoi == Souris::Appui         ? QEvent::MouseButtonPress
+                              : quoi == Souris::DoubleClic  ? QEvent::MouseButtonDblClick
                               : quoi == Souris::Deplacement ? QEvent::MouseMove
                                                             : QEvent::MouseButtonRelease;
     const Qt::MouseButtons tenus = quoi == Souris::Relache ? Qt::NoButton : Qt::LeftButton;
@@ -148,6 +150,21 @@ TEST(Vue, DragsMoveTheLimitsAndLeaveThePictureAsAFullRepaintWouldDrawIt)
         const QImage apres = w.image().copy();
         EXPECT_EQ(ecarts(apres, w.repeint()), "") << c.quoi;
     }
+}
+
+TEST(Vue, TheSecondPressOfADoubleClickGrabsALineAgain)
+{
+    FenetreSpectre w(instrument(j6300, 400, 700), esAttente);
+    TSpectreMain& m = w.main();
+    souris(m, Souris::Appui, w.colonne(700));
+    souris(m, Souris::Relache, w.colonne(700));
+    ASSERT_EQ(spectro.FinLambda, 700);
+    souris(m, Souris::DoubleClic, w.colonne(700));
+    EXPECT_EQ(SpectreAcces::curseur(m), curFin);
+    souris(m, Souris::Deplacement, w.colonne(650));
+    souris(m, Souris::Relache, w.colonne(650));
+    EXPECT_EQ(spectro.FinLambda, 650);
+    EXPECT_EQ(m.FinSE->value(), 650);
 }
 
 TEST(Vue, DuringAScanTheEndEditFollowsTheTargetWavelengthAndDrawsNoLines)

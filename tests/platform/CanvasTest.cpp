@@ -102,6 +102,67 @@ TEST_F(CanvasFixture, InvertingTwiceRestoresEveryPixel)
     }
 }
 
+// Lines are copied from a stroke made once per pen and extent; the picture must be the one
+// QPainter strokes in place, wherever the line lies, whatever its style, in both modes, inside a
+// session or not.
+TEST(CanvasLines, EveryLineHasThePixelsQPainterGivesIt)
+{
+    QImage background(70, 60, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y * 11) % 256));
+    std::vector<std::pair<QPoint, QPoint>> lines;
+    for (int dx = -6; dx <= 6; ++dx)
+        for (int dy = -6; dy <= 6; ++dy) lines.push_back({QPoint(30 + dy, 25 - dx), QPoint(30 + dy + dx, 25 - dx + dy)});
+    // Longer ones, across or down the whole image, at and past the edges.
+    for (auto [a, b] : {std::pair{QPoint(3, 4), QPoint(35, 20)}, {QPoint(60, 50), QPoint(28, 55)}, {QPoint(0, 10), QPoint(5, 13)},
+                        {QPoint(69, 59), QPoint(66, 57)}, {QPoint(-3, 30), QPoint(2, 31)}, {QPoint(67, 2), QPoint(72, -1)},
+                        {QPoint(1, 58), QPoint(1, 59)}, {QPoint(5, 40), QPoint(60, 44)}, {QPoint(2, 45), QPoint(67, 45)},
+                        {QPoint(66, 46), QPoint(3, 46)}, {QPoint(12, 0), QPoint(12, 59)}, {QPoint(13, 58), QPoint(13, 1)},
+                        {QPoint(20, 3), QPoint(21, 57)}, {QPoint(0, 0), QPoint(69, 59)},
+                        // from edge to edge and beyond, as the scan-limit and filter lines
+                        {QPoint(25, 0), QPoint(25, 60)}, {QPoint(69, 0), QPoint(69, 60)}, {QPoint(0, 60), QPoint(0, 0)},
+                        {QPoint(-1, 20), QPoint(-1, 40)}, {QPoint(70, 5), QPoint(70, 30)}, {QPoint(33, -5), QPoint(33, 70)},
+                        {QPoint(-10, 33), QPoint(80, 33)}, {QPoint(5, -2), QPoint(9, 3)}, {QPoint(40, 58), QPoint(44, 62)},
+                        {QPoint(-20, 10), QPoint(-14, 12)}, {QPoint(10, 50), QPoint(10, 75)}, {QPoint(60, 30), QPoint(90, 30)},
+                        {QPoint(50, 10), QPoint(75, 40)}, {QPoint(30, 5), QPoint(30, -20)}, {QPoint(3, 57), QPoint(-9, 57)}})
+        lines.push_back({a, b});
+
+    const std::pair<PenStyle, Qt::PenStyle> styles[] = {
+        {PenStyle::Solid, Qt::SolidLine}, {PenStyle::Dash, Qt::DashLine}, {PenStyle::Dot, Qt::DotLine}};
+    for (int width : {1, 2, 3})
+        for (const auto& [style, qtStyle] : styles)
+            for (PenMode mode : {PenMode::Copy, PenMode::Not})
+                for (bool session : {false, true}) {
+                    QImage ours = background.copy(), theirs = background.copy();
+                    Canvas c(&ours);
+                    std::optional<Canvas::Session> open;
+                    if (session) open.emplace(c);
+                    c.setPenWidth(width);
+                    c.setPenStyle(style);
+                    c.setPenMode(mode);
+                    c.setPenColor(rgbColor(200, 30, 90));
+                    QPainter p(&theirs);
+                    p.setPen(QPen(QColor(200, 30, 90), width, qtStyle, width > 1 ? Qt::RoundCap : Qt::SquareCap,
+                                  Qt::RoundJoin));
+                    if (mode == PenMode::Not) p.setCompositionMode(QPainter::RasterOp_NotDestination);
+                    for (const auto& [a, b] : lines) {
+                        c.moveTo(a.x(), a.y());
+                        c.lineTo(b.x(), b.y());
+                        p.drawLine(a, b);
+                        EXPECT_EQ(c.penPos(), b);
+                    }
+                    p.end();
+                    open.reset();
+                    for (int y = 0; y < ours.height(); ++y)
+                        for (int x = 0; x < ours.width(); ++x)
+                            ASSERT_EQ(ours.pixel(x, y), theirs.pixel(x, y))
+                                << "width " << width << " style " << static_cast<int>(style)
+                                << (mode == PenMode::Not ? " inverting" : " copy") << (session ? " in a session" : "")
+                                << " at " << x << "," << y;
+                }
+}
+
 TEST_F(CanvasFixture, InvertedPixelIsTheComplement)
 {
     image.setPixelColor(10, 10, QColor(10, 200, 255));
@@ -166,6 +227,50 @@ TEST_F(CanvasFixture, TextIsOpaqueOverWhatIsBehindIt)
     EXPECT_GT(red, 10);
     EXPECT_EQ(big.pixelColor(9, 5 + h / 2), QColor(0, 0, 255));
     EXPECT_EQ(big.pixelColor(10 + w, 5 + h / 2), QColor(0, 0, 255));
+}
+
+// Texts drawn once are copied afterwards; every time, the picture must be the one QPainter
+// gives: the white box, then the text in the font colour.
+TEST(CanvasTexts, EveryTextHasThePixelsQPainterGivesIt)
+{
+    QImage background(160, 90, QImage::Format_RGB32);
+    setScreenResolution(background);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y * 11) % 256));
+    const struct {
+        int size;
+        const char* face;
+        Color colour;
+    } fonts[] = {{8, "Mesurion", clBlack}, {12, "Mesurion", clBlack}, {16, "Arial Mesurion", clBlack},
+                 {16, "Arial Mesurion", clRed}, {10, "DejaVu Serif", rgbColor(20, 120, 40)}};
+    const QString texts[] = {QStringLiteral("0.25"), QStringLiteral("Lambda(nm)"), QStringLiteral("-1,5"),
+                             QStringLiteral("Blanc en cours"), QStringLiteral("01:30:00"),
+                             // glyphs reaching out of their box
+                             QStringLiteral("j"), QStringLiteral("ƒ"), QStringLiteral("_")};
+    const QPoint places[] = {{3, 2}, {40, 50}, {0, 0}, {150, 80}, {-4, 30}};
+    for (const auto& f : fonts) {
+        QImage ours = background.copy(), theirs = background.copy();
+        Canvas c(&ours);
+        c.setFontSize(f.size);
+        c.setFontName(QString::fromLatin1(f.face));
+        c.setFontColor(f.colour);
+        QPainter p(&theirs);
+        p.setFont(c.font());
+        const QFontMetrics fm(c.font(), &theirs);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QString& t : texts)
+                for (QPoint at : places) {
+                    c.textOut(at.x(), at.y(), t);
+                    p.fillRect(QRect(at.x(), at.y(), fm.horizontalAdvance(t), fm.height()), Qt::white);
+                    p.setPen(toQColor(f.colour));
+                    p.drawText(QPoint(at.x(), at.y() + fm.ascent()), t);
+                }
+        p.end();
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                ASSERT_EQ(ours.pixel(x, y), theirs.pixel(x, y)) << f.size << " " << f.face << " at " << x << "," << y;
+    }
 }
 
 TEST_F(CanvasFixture, FontSizeFollowsThePixelsPerInch)

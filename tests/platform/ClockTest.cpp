@@ -54,3 +54,21 @@ TEST(VirtualClock, TimeOfDayWrapsAtMidnight)
     clock.sleep(2 * 3600 * 1000);
     EXPECT_NEAR(clock.timeOfDay(), 1.0 / 24.0, 1e-9);
 }
+
+TEST(RealClock, TimeOfDayRunsOnProgramTimeUnderATimeScale)
+{
+    // One second of program time is a millisecond of wall time here: the wall clock alone would
+    // move the time of day by a millisecond, the program's clock moves it by the second slept.
+    platform::RealClock clock;
+    clock.setTimeScale(0.001);
+    const std::int64_t avant = clock.elapsedMs();
+    const double debut = clock.timeOfDay();
+    clock.sleep(1000);
+    const double fin = clock.timeOfDay();
+    const std::int64_t apres = clock.elapsedMs();
+    double jours = fin - debut;
+    if (jours < 0) jours += 1;
+    const double ms = jours * 86400000.0;
+    EXPECT_GE(ms, 999.0);
+    EXPECT_LE(ms, static_cast<double>(apres - avant) + 1.0);
+}

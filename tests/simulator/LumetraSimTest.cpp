@@ -141,6 +141,26 @@ TEST(LumetraSim, MovesAndFaultsFromTheCommandLine)
     EXPECT_EQ(sim.echange("A", "500\r", 3000).substr(0, 2), "A\r");
 }
 
+TEST(LumetraSim, LinesOnItsStandardInputChangeTheCuvetteWhileItRuns)
+{
+    PtySim sim;
+    ASSERT_NO_FATAL_FAILURE(sim.demarre({"--model", "j6300", "--noise", "0", "--cuvette", "echantillon"}));
+    ASSERT_NO_FATAL_FAILURE(sim.ouvre(B1200));
+    EXPECT_EQ(sim.echange("A"), "0.040\t500\r");
+    // The line is taken on the simulator's own time: a reading or two may come before it.
+    auto jusquA = [&sim](const std::string& attendu) {
+        std::string recu;
+        for (int i = 0; i < 10 && recu != attendu; ++i) recu = sim.echange("A");
+        return recu;
+    };
+    sim.processus().write("concentration 0,5\n");
+    ASSERT_TRUE(sim.processus().waitForBytesWritten(1000));
+    EXPECT_EQ(jusquA("0.020\t500\r"), "0.020\t500\r");
+    sim.processus().write("ailleurs\ncuvette solvant\n");
+    ASSERT_TRUE(sim.processus().waitForBytesWritten(1000));
+    EXPECT_EQ(jusquA("0.000\t500\r"), "0.000\t500\r");
+}
+
 TEST(LumetraSim, UnpluggedAfterOneReplyItHangsUpAndEnds)
 {
     PtySim sim;

@@ -1,0 +1,22 @@
+// "&Mesurion": the spectrum on screen goes to Mesurion after the constant dialog.
+
+#include "Specmain.h"
+
+#include "export/Const.h"
+#include "export/Spectdde.h"
+#include "instrument/Cfgspect.h"
+
+void TSpectreMain::RegSaveBtnClick()
+{
+    if (!ConstanteDlg || !FormDDE) return;
+    ConstanteDlg->AddColPermis =
+        spectro.DebutLambda == oldDebut && spectro.FinLambda == oldFin && spectro.pasLambda == oldPas;
+    if (ConstanteDlg->exec() != QDialog::Accepted) return;
+    FormDDE->EnvoieDonnees();
+    // The range is the last one sent even when the order failed: the text is on the clipboard
+    // and the operator may paste it into Mesurion.
+    oldDebut = spectro.DebutLambda;
+    oldFin = spectro.FinLambda;
+    oldPas = spectro.pasLambda;
+    SauvegardeAfaire = false;
+}

@@ -1,0 +1,80 @@
+#include "Acquisition.h"
+
+#include <algorithm>
+
+#include "util/Texte.h"
+
+QStringList TextesModes()
+{
+    return {QStringLiteral("à chaque frappe de la barre d'espace"), QStringLiteral("Loi de Beer-Lambert"),
+            QStringLiteral("Entrée clavier")};
+}
+
+TModeAcquisition ModeDeEntier(int n)
+{
+    return n >= 0 && n < NbreModes ? static_cast<TModeAcquisition>(n) : maIncrement;
+}
+
+QString TexteTableauPlein() { return QStringLiteral("Tableau plein : %1 points au plus").arg(MaxPoints); }
+
+EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int N, const Tmonde& X)
+{
+    EtatBoutons e;
+    e.ResetBtn = N > 2;
+    e.SaveBtn = e.ResetBtn;
+    e.UndoBtn = N > 0;
+    e.LabelClavier = depuisUtf8(X.nom) + QStringLiteral(" (") + depuisUtf8(X.unite) + QStringLiteral(") =");
+    switch (mode) {
+    case maIncrement:
+        e.EnregistreBtn = true;
+        e.captionEnregistre = QStringLiteral("Enregistrer");
+        e.hintEnregistre = QStringLiteral("Cliquer pour enregistrer un point");
+        break;
+    case maBeer:
+        e.EnregistreBtn = N > 2;
+        e.captionEnregistre = QStringLiteral("Concentration ?");
+        e.hintEnregistre = QStringLiteral("Cliquer pour déterminer une concentration inconnue");
+        e.ClavierEdit = true;
+        e.focusClavier = true;
+        e.hintClavier = QStringLiteral("Taper la valeur de la concentration. Valider pour lire l'absorbance");
+        break;
+    case maClavier:
+        e.ClavierEdit = true;
+        e.focusClavier = true;
+        e.hintClavier = QStringLiteral("Taper la valeur de ") + depuisUtf8(X.nom) +
+                        QStringLiteral(". Valider pour lire l'absorbance");
+        break;
+    }
+    return e;
+}
+
+void AxeIncrement(Tmonde& X, int N)
+{
+    X.nom = "n";
+    X.unite.clear();
+    X.signif = "numéro";
+    X.mini = 0;
+    X.maxi = 16;
+    // The same end as the readings would have grown it to, one at a time.
+    while (N + 16 > X.maxi) X.maxi += 16;
+}
+
+bool AgranditAxeIncrement(Tmonde& X, int N)
+{
+    if (!(N + 16 > X.maxi)) return false;
+    X.maxi += 16;
+    return true;
+}
+
+int RetireAbsorbancesNegatives(Vecteur& X, Vecteur& Y, int n, bool xNumero)
+{
+    n = std::clamp(n, 0, TailleVecteur);
+    int garde = 0;
+    for (int i = 0; i < n; ++i) {
+        if (Y[i] < 0) continue;
+        Y[garde] = Y[i];
+        if (!xNumero) X[garde] = X[i];
+        ++garde;
+    }
+    return garde;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The three ways the Beer-Lambert window takes its points, and what follows from the mode and
+// the number of points alone: which buttons show, what they say, the keyboard box, the abscissa
+// of the increment mode, and the clean-up of negative absorbances.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "graph/Graphker.h"
+
+// In this order: the dialog's radio buttons and the integer kept in the configuration file.
+enum TModeAcquisition { maIncrement, maBeer, maClavier };
+inline constexpr int NbreModes = 3;
+
+// The radio buttons' texts, in mode order.
+QStringList TextesModes();
+// The mode kept as the integer n; maIncrement for an integer that names no mode.
+TModeAcquisition ModeDeEntier(int n);
+
+// Both the point table and the unknown samples hold this many entries.
+inline constexpr int MaxPoints = TailleVecteur;
+// Why a reading is refused once its table is full.
+QString TexteTableauPlein();
+
+// What MajBoutons shows for a mode and a point count. The "record" button is enabled exactly
+// when it is visible; a caption, hint or label left empty (nullopt) keeps what it had.
+struct EtatBoutons {
+    bool ResetBtn = false;
+    bool SaveBtn = false;
+    bool UndoBtn = false;
+    bool EnregistreBtn = false;
+    std::optional<QString> captionEnregistre;
+    std::optional<QString> hintEnregistre;
+    bool ClavierEdit = false;  // the keyboard box and its label
+    QString LabelClavier;
+    std::optional<QString> hintClavier;
+    bool focusClavier = false;
+};
+EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int NbrePoints, const Tmonde& X);
+
+// The increment mode's X axis: "n", no unit, "numéro", from 0 to 16, grown by 16 whenever the
+// point count plus 16 exceeds its end. AxeIncrement sets it up for N points already taken;
+// AgranditAxeIncrement applies the rule after the point that made the count N, true when the
+// axis grew.
+void AxeIncrement(Tmonde& X, int N);
+bool AgranditAxeIncrement(Tmonde& X, int N);
+
+// Drops the points whose absorbance is negative from the first n points, in table order: each
+// later point moves up one place with its own X and absorbance. With xNumero (the increment
+// mode) X stays the slot number, so the later points are renumbered. Returns the new count.
+int RetireAbsorbancesNegatives(Vecteur& X, Vecteur& Y, int n, bool xNumero);

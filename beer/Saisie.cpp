@@ -1,0 +1,59 @@
+#include "Saisie.h"
+
+#include "util/Outils.h"
+#include "util/Texte.h"
+
+namespace {
+QString q(const std::string& s) { return depuisUtf8(s); }
+}  // namespace
+
+QString TexteNombreMalEcrit() { return QStringLiteral("Nombre mal écrit"); }
+
+QString TexteConcentrationHorsLimites() { return QStringLiteral("Concentration supérieure à 1 mol/L !"); }
+
+Saisie ControleSaisie(const QString& texte, TModeAcquisition mode, double concMax, const Tmonde& X)
+{
+    Saisie s;
+    const double v = StrToReelLocale(versUtf8(texte), PasDeMesure);
+    if (v == PasDeMesure) {
+        s.genre = Saisie::MalEcrite;
+        s.texte = TexteNombreMalEcrit();
+        return s;
+    }
+    s.valeur = v;
+    if (mode == maBeer) {
+        if (v > 1 || v < 0) {
+            s.genre = Saisie::Refusee;
+            s.texte = TexteConcentrationHorsLimites();
+        } else if (v > concMax) {
+            s.genre = Saisie::AConfirmer;
+            s.texte = q(X.nom) + QStringLiteral("=") + q(FormatFixe(v, 3, 2)) + QStringLiteral(">") +
+                      q(FormatFixe(concMax, 3, 2));
+        }
+    } else if (mode == maClavier) {
+        if (v > X.maxi || v < X.mini) {
+            s.genre = Saisie::AConfirmer;
+            s.texte = q(ReelToStr4(v)) + QStringLiteral(" ; mini=") + q(ReelToStr4(X.mini)) +
+                      QStringLiteral(" ; maxi=") + q(ReelToStr4(X.maxi)) + QStringLiteral("\r\n    Vous confirmez ?");
+        }
+    }
+    return s;
+}
+
+bool PrendSaisie(double v, TModeAcquisition mode, double& concMax, Tmonde& X)
+{
+    switch (mode) {
+    case maBeer:
+        if (!(v > concMax)) return false;
+        concMax = v * 1.05;
+        X.maxi = concMax;
+        return true;
+    case maClavier:
+        if (v > X.maxi) X.maxi = v;
+        if (v < X.mini) X.mini = v;
+        return true;
+    case maIncrement:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,42 @@
+#include "Conversation.h"
+
+#include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QFileInfo>
+
+#include "platform/Clock.h"
+
+namespace conversation {
+
+namespace {
+// Answers come in well under a millisecond on a quiet bus.
+constexpr int PasAttenteMs = 2;
+}  // namespace
+
+QString serviceDuProgramme(const QString& executable)
+{
+    return QFileInfo(executable).fileName().section(QLatin1Char('.'), 0, 0);
+}
+
+QDBusMessage appelle(const QDBusConnection& bus, const QDBusMessage& m, int delaiMs)
+{
+    if (!bus.isConnected()) return m.createErrorReply(QDBusError::Disconnected, QStringLiteral("pas de bus"));
+    // The bus library gives up after the same time, so nothing is left pending for long.
+    const QDBusPendingCall reponse = bus.asyncCall(m, delaiMs);
+    platform::Clock& horloge = platform::Clock::current();
+    const std::int64_t debut = horloge.elapsedMs();
+    while (!reponse.isFinished() && horloge.elapsedMs() - debut < delaiMs) horloge.sleep(PasAttenteMs);
+    if (!reponse.isFinished()) return m.createErrorReply(QDBusError::NoReply, QStringLiteral("pas de réponse"));
+    return reponse.reply();
+}
+
+QDBusMessage appelleLeBus(const QDBusConnection& bus, const QString& methode, const QVariantList& arguments)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("/org/freedesktop/DBus"),
+                                                    QStringLiteral("org.freedesktop.DBus"), methode);
+    m.setArguments(arguments);
+    return appelle(bus, m);
+}
+
+}  // namespace conversation

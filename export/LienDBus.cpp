@@ -1,0 +1,77 @@
+#include "LienDBus.h"
+
+#include <QDBusConnection>
+
+#include "export/Conversation.h"
+#include "platform/Clock.h"
+#include "platform/Programmes.h"
+
+namespace {
+
+// Between two looks at the name while a started Mesurion comes up.
+constexpr int PasApparitionMs = 50;
+
+bool aUnProprietaire(const QDBusConnection& bus, const QString& nom)
+{
+    const QDBusMessage r = conversation::appelleLeBus(bus, QStringLiteral("NameHasOwner"), {nom});
+    return r.type() == QDBusMessage::ReplyMessage && r.arguments().value(0).toBool();
+}
+
+bool repondAuPing(const QDBusConnection& bus, const QString& nom, const QString& objet)
+{
+    const QDBusMessage ping = QDBusMessage::createMethodCall(nom, objet, QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                             QStringLiteral("Ping"));
+    return conversation::appelle(bus, ping).type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace
+
+LienDBus::LienDBus(QString semaphore) : semaphore_(std::move(semaphore)) {}
+
+LienDBus::~LienDBus() { ferme(); }
+
+bool LienDBus::enCours() { return platform::semaphoreExiste(semaphore_); }
+
+bool LienDBus::lance(const QString& chemin) { return platform::lanceDetache(chemin); }
+
+bool LienDBus::ouvre(const QString& service, const QString& sujet, const QString& chemin)
+{
+    ferme();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    const QString nom = conversation::nomBus(service);
+    const QString objet = conversation::objet(sujet);
+    if (!aUnProprietaire(bus, nom) && !chemin.isEmpty() && platform::lanceDetache(chemin)) {
+        platform::Clock& horloge = platform::Clock::current();
+        const std::int64_t debut = horloge.elapsedMs();
+        while (horloge.elapsedMs() - debut < 2000 && !aUnProprietaire(bus, nom)) horloge.sleep(PasApparitionMs);
+    }
+    if (!aUnProprietaire(bus, nom) || !repondAuPing(bus, nom, objet)) return false;
+    bus.connect(nom, objet, conversation::Interface, QStringLiteral("Advise"), {conversation::Item}, QString(), this,
+                SLOT(advise(QString, QString)));
+    nom_ = nom;
+    objet_ = objet;
+    ouvert_ = true;
+    return true;
+}
+
+bool LienDBus::execute(const QString& commande)
+{
+    if (!ouvert_) return false;
+    QDBusMessage m = QDBusMessage::createMethodCall(nom_, objet_, conversation::Interface, QStringLiteral("Execute"));
+    m << commande;
+    const QDBusMessage r = conversation::appelle(QDBusConnection::sessionBus(), m);
+    const QVariantList a = r.arguments();
+    return r.type() == QDBusMessage::ReplyMessage && a.size() == 1 && a[0].metaType() == QMetaType::fromType<bool>() &&
+           a[0].toBool();
+}
+
+void LienDBus::ferme()
+{
+    if (!ouvert_) return;
+    QDBusConnection::sessionBus().disconnect(nom_, objet_, conversation::Interface, QStringLiteral("Advise"),
+                                             {conversation::Item}, QString(), this, SLOT(advise(QString, QString)));
+    ouvert_ = false;
+}
+
+void LienDBus::advise(const QString&, const QString&) {}

@@ -1,0 +1,38 @@
+#pragma once
+// The program's link to Mesurion on the session bus. Mesurion runs while it holds its named
+// semaphore; it is started detached; the conversation is open once its name has an owner that
+// answers a ping, and carries a subscription to the item "ServeurItem" until it closes.
+
+#include <QObject>
+#include <QString>
+
+#include "export/Lien.h"
+
+class LienDBus : public QObject, public LienMesurion {
+    Q_OBJECT
+public:
+    // semaphore: the name Mesurion holds while it runs (tests give one of their own).
+    explicit LienDBus(QString semaphore = QStringLiteral("/Mesurion"));
+    ~LienDBus() override;
+
+    bool enCours() override;
+    bool lance(const QString& chemin) override;
+    // No owner and a path: the path is started and the name is awaited at most 2000 ms, then
+    // asked for once more. Without a session bus nothing is started: nothing could answer.
+    bool ouvre(const QString& service, const QString& sujet, const QString& chemin) override;
+    // Accepted only on the answer "true" within 2000 ms; false, an error or silence refuse.
+    bool execute(const QString& commande) override;
+    void ferme() override;
+
+    bool estOuvert() const { return ouvert_; }
+
+private slots:
+    // The item's data are never read.
+    void advise(const QString& item, const QString& donnees);
+
+private:
+    QString semaphore_;
+    bool ouvert_ = false;
+    QString nom_;
+    QString objet_;
+};

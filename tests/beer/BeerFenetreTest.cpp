@@ -1,0 +1,676 @@
+// The Beer-Lambert window over an instrument link whose readings the test chooses: the three
+// ways of taking points, the keyboard checks as the operator meets them, the calibration line
+// and the unknown samples on the grids and the plot, undo and reset, the clean-up of negative
+// absorbances at the paint, the mode dialog, the wavelength and zero controls.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "export/Const.h"
+#include "platform/Locale.h"
+#include "platform/Printer.h"
+#include "platform/SpinEdit.h"
+#include "tests/beer/BancBeer.h"
+
+using platform::Answer;
+using platform::ScopedLocale;
+
+namespace {
+
+const QString MalEcrit = QStringLiteral("Nombre mal écrit");
+const QString HorsLimites = QStringLiteral("Concentration supérieure à 1 mol/L !");
+
+// Every pixel of the picture is transparent: the button shows no image.
+bool sansImage(const QToolButton* b)
+{
+    const QImage img = b->icon().pixmap(16, 16).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() != 0) return false;
+    return true;
+}
+
+bool montre(const QWidget* w) { return !w->isHidden(); }
+
+// A one-pixel line goes through p or one of its four neighbours.
+bool noirPres(BancBeer& b, QPoint p)
+{
+    for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        if (b.couleur(p + d) == platform::clBlack) return true;
+    return false;
+}
+
+// The calibration of the examples: slope 2 from the zero standard and two that count.
+void troisEtalons(BancBeer& b)
+{
+    b.choisitBeer("0,5");
+    b.etalon(QStringLiteral("0"), 0.002);
+    b.etalon(QStringLiteral("0,1"), 0.2);
+    b.etalon(QStringLiteral("0,2"), 0.4);
+}
+
+}  // namespace
+
+TEST(FenetreBeer, FirstStartCountsPointsSendsToMesurionAndFlashesTheUpdateButton)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    EXPECT_EQ(b.f().windowTitle(), QStringLiteral("Loi de Beer-Lambert avec Jenway 6300"));
+    EXPECT_EQ(b.f().ModeAcq, maIncrement);
+    EXPECT_TRUE(b.f().MesurionM->isChecked());
+    EXPECT_DOUBLE_EQ(b.f().concMax, 0.1);
+    EXPECT_EQ(b.f().LambdaSE->value(), 500);
+    EXPECT_EQ(b.X().nom, "n");
+    EXPECT_DOUBLE_EQ(b.X().maxi, 16);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 0, 0), QStringLiteral("n"));
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 0, 1), QStringLiteral("A"));
+    EXPECT_EQ(b.f().BeerMesureGrid->rowCount(), 8);
+    EXPECT_FALSE(montre(b.f().ClavierEdit));
+    EXPECT_FALSE(montre(b.f().beerCalcGrid));
+    EXPECT_EQ(b.f().EnregistreBtn->text(), QStringLiteral("Enregistrer"));
+    EXPECT_EQ(b.pilote.mode, mBeer);
+
+    ASSERT_TRUE(montre(b.f().MajBtn));
+    const bool auDebut = sansImage(b.f().MajBtn);
+    b.avance(1000);
+    EXPECT_NE(sansImage(b.f().MajBtn), auDebut);
+    b.avance(1000);
+    EXPECT_EQ(sansImage(b.f().MajBtn), auDebut);
+}
+
+TEST(FenetreBeer, EveryButtonAndBoxHasItsAccessibleName)
+{
+    BancBeer b;
+    TBeerForm& f = b.f();
+    const std::pair<QWidget*, const char*> noms[] = {
+        {f.SaveBtn, "Sauver"},      {f.ModeBtn0, "Mode"},       {f.MajBtn, "MàJ"},
+        {f.ZeroBtn, "Zero/Blanc"},  {f.EnregistreBtn, "Enregistrer"}, {f.ResetBtn, "RàZ"},
+        {f.UndoBtn, "Défaire"},     {f.PrintBtn0, "Imprimer"},  {f.ExitBtn0, "Quitter"},
+        {f.LambdaSE, "Lambda (nm)"},
+    };
+    for (const auto& [w, nom] : noms) EXPECT_EQ(w->accessibleName(), QString::fromUtf8(nom)) << nom;
+    b.choisitBeer("0,5");
+    EXPECT_EQ(f.ClavierEdit->accessibleName(), QStringLiteral("c (mol/L) ="));
+    EXPECT_EQ(f.EnregistreBtn->accessibleName(), QStringLiteral("Concentration ?"));
+    TModeBeerDlg& d = *ModeBeerDlg;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Utilisation de la loi de Beer-Lambert"));
+    for (QWidget* w : std::initializer_list<QWidget*>{d.OKBtn, d.CancelBtn, d.HelpBtn, d.EditNom, d.EditUnite,
+                                                      d.EditMin, d.EditMax, d.EditSignif, d.EditMaxBeer})
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    for (int i = 0; i < d.ModeAcqRG->count(); ++i)
+        EXPECT_EQ(d.ModeAcqRG->button(i)->accessibleName(), TextesModes()[i]);
+}
+
+TEST(FenetreBeer, TheSpaceBarRecordsAPointInTheIncrementModeWhereverTheFocusIs)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.pilote.lectures = {0.5, 0.25, 0.125};
+    b.espace(b.f().LambdaSE);
+    EXPECT_EQ(b.N(), 1);
+    // The first point already passes 16 - 1: the axis grows by 16.
+    EXPECT_DOUBLE_EQ(b.X().maxi, 32);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 2, 0), QStringLiteral("0"));
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 2, 1), QStringLiteral("0,5"));
+    EXPECT_TRUE(b.f().DejaSauve);
+    b.espace(b.f().BeerMesureGrid);
+    b.espace();
+    EXPECT_EQ(b.N(), 3);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 0), QStringLiteral("2"));
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 1), QStringLiteral("0,125"));
+    EXPECT_EQ(b.f().BeerMesureGrid->currentRow(), 4);
+    EXPECT_FALSE(b.f().DejaSauve);
+    EXPECT_TRUE(montre(b.f().ResetBtn));
+    EXPECT_TRUE(montre(b.f().SaveBtn));
+    EXPECT_TRUE(montre(b.f().UndoBtn));
+    EXPECT_DOUBLE_EQ(b.X().maxi, 32);
+    // Coming back to the window sets the axis up again without leaving points past its end.
+    b.f().FormActivate();
+    EXPECT_DOUBLE_EQ(b.X().maxi, 32);
+    EXPECT_EQ(b.N(), 3);
+
+    // No answer from the instrument: nothing recorded.
+    b.espace();
+    EXPECT_EQ(b.N(), 3);
+    EXPECT_EQ(b.pilote.lecturesFaites(), 4);
+}
+
+TEST(FenetreBeer, InTheOtherModesTheSpaceBarTypesASpace)
+{
+    for (TModeAcquisition mode : {maBeer, maClavier}) {
+        SCOPED_TRACE(mode);
+        BancBeer b;
+        b.choisitMode(mode);
+        b.pilote.lectures = {0.5};
+        b.espace(b.f().ClavierEdit);
+        EXPECT_EQ(b.f().ClavierEdit->text(), QStringLiteral(" "));
+        EXPECT_EQ(b.pilote.lecturesFaites(), 0);
+        EXPECT_EQ(b.N(), 0);
+    }
+}
+
+TEST(FenetreBeer, KeyboardChecksAsTheOperatorMeetsThem)
+{
+    ScopedLocale virgule(',');
+    struct Cas {
+        const char* texte;
+        const char* concMax;
+        Answer reponse;
+        int N;
+        const char* message;
+        const char* resteDansLaBoite;
+        double concMaxApres;
+    };
+    const Cas cas[] = {
+        {"1", "1", Answer::Yes, 1, nullptr, "", 1},
+        {"0", "1", Answer::Yes, 1, nullptr, "", 1},
+        {"1,01", "1", Answer::Yes, 0, "Concentration supérieure à 1 mol/L !", "1,01", 1},
+        {"-0,1", "1", Answer::Yes, 0, "Concentration supérieure à 1 mol/L !", "-0,1", 1},
+        {"0.5", "1", Answer::Yes, 0, "Nombre mal écrit", "", 1},
+        {"0,8", "0,5", Answer::Yes, 1, "c=0,80>0,50", "", 0.84},
+        {"0,8", "0,5", Answer::No, 0, "c=0,80>0,50", "0,8", 0.5},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.texte << " with concMax " << c.concMax);
+        BancBeer b;
+        b.choisitBeer(c.concMax);
+        b.prompts().answer(c.reponse);
+        b.etalon(QString::fromUtf8(c.texte), 0.3);
+        EXPECT_EQ(b.N(), c.N);
+        EXPECT_EQ(b.pilote.lecturesFaites(), c.N);
+        const std::vector<QString> vus = b.messages();
+        if (c.message) {
+            ASSERT_EQ(vus.size(), 1u);
+            EXPECT_EQ(vus[0], QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(vus.empty());
+        }
+        EXPECT_EQ(b.f().ClavierEdit->text(), QString::fromUtf8(c.resteDansLaBoite));
+        EXPECT_DOUBLE_EQ(b.f().concMax, c.concMaxApres);
+        if (c.N == 1) {
+            EXPECT_DOUBLE_EQ(b.g().valeurX[0], b.f().valeurClavier);
+            EXPECT_DOUBLE_EQ(b.g().valeurY[0], 0.3);
+            EXPECT_GE(b.X().maxi, c.concMaxApres);
+        }
+    }
+    BancBeer b;
+    b.choisitBeer("1");
+    b.tape(QStringLiteral("0.5"));
+    EXPECT_EQ(b.f().valeurClavier, PasDeMesure);
+    ASSERT_FALSE(b.prompts().asked.empty());
+    EXPECT_EQ(b.prompts().asked.back().icon, platform::Icon::Error);
+}
+
+TEST(FenetreBeer, KeyboardModeAsksBeforeTakingAValueOutsideItsRange)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitMode(maClavier, [](TModeBeerDlg& d) {
+        d.EditNom->setText(QStringLiteral("V"));
+        d.EditUnite->setText(QStringLiteral("mL"));
+        d.EditSignif->setText(QStringLiteral("volume"));
+        d.EditMin->setText(QStringLiteral("0"));
+        d.EditMax->setText(QStringLiteral("10"));
+    });
+    EXPECT_EQ(b.f().LabelClavier->text(), QStringLiteral("V (mL) ="));
+    EXPECT_FALSE(montre(b.f().EnregistreBtn));
+    b.prompts().answer(Answer::No);
+    b.etalon(QStringLiteral("12"), 0.4);
+    ASSERT_EQ(b.messages().size(), 1u);
+    EXPECT_EQ(b.messages()[0], QStringLiteral("12 ; mini=0 ; maxi=10\r\n    Vous confirmez ?"));
+    EXPECT_EQ(b.prompts().asked.back().buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(b.N(), 0);
+    EXPECT_EQ(b.f().ClavierEdit->text(), QStringLiteral("12"));
+
+    QTest::keyClick(b.f().ClavierEdit, Qt::Key_Return);  // and Yes this time
+    EXPECT_EQ(b.N(), 1);
+    EXPECT_DOUBLE_EQ(b.X().maxi, 12);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 0, 0), QStringLiteral("V"));
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 1, 0), QStringLiteral("mL"));
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 2, 0), QStringLiteral("12"));
+}
+
+TEST(FenetreBeer, TheThirdStandardBringsConcentrationAndTheSlope)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitBeer("0,5");
+    EXPECT_EQ(b.f().LabelClavier->text(), QStringLiteral("c (mol/L) ="));
+    EXPECT_TRUE(montre(b.f().beerCalcGrid));
+    b.etalon(QStringLiteral("0"), 0.002);
+    b.etalon(QStringLiteral("0,1"), 0.2);
+    EXPECT_FALSE(montre(b.f().EnregistreBtn));
+    EXPECT_EQ(b.f().pente, 0);
+    b.etalon(QStringLiteral("0,2"), 0.4);
+    EXPECT_TRUE(montre(b.f().EnregistreBtn));
+    EXPECT_TRUE(b.f().EnregistreBtn->isEnabled());
+    EXPECT_EQ(b.f().EnregistreBtn->text(), QStringLiteral("Concentration ?"));
+    EXPECT_DOUBLE_EQ(b.f().pente, 2);
+    EXPECT_FALSE(b.f().DernierPointCalc);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 0), QStringLiteral("0,1"));
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 1), QStringLiteral("0,2"));
+    // Two standards count: the quality needs three.
+    EXPECT_EQ(b.f().QualiteLabel->text(), QString());
+
+    b.etalon(QStringLiteral("0,3"), 0.62);
+    EXPECT_EQ(b.f().QualiteLabel->text(), TexteQualite(b.f().qualite));
+    EXPECT_TRUE(b.f().QualiteLabel->text().startsWith(QStringLiteral("pente = 2,033 ± ")));
+}
+
+TEST(FenetreBeer, AStandardWithoutAReadingStaysInTheTableButOutOfTheSlope)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitBeer("0,5");
+    b.etalon(QStringLiteral("0,1"), 0.2);
+    b.etalon(QStringLiteral("0,2"), 0.4);
+    b.tape(QStringLiteral("0,3"));  // the instrument does not answer
+    EXPECT_EQ(b.N(), 3);
+    EXPECT_EQ(b.g().valeurY[2], PasDeMesure);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 1), QStringLiteral("1E-26"));
+    EXPECT_DOUBLE_EQ(b.f().pente, 2);
+}
+
+TEST(FenetreBeer, AnUnknownSampleIsReadFromTheLineAndFollowsANewSlope)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    troisEtalons(b);
+    b.inconnu(0.5);
+    EXPECT_EQ(b.f().NbreCalc, 1);
+    EXPECT_TRUE(b.f().DernierPointCalc);
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 0, 0), QStringLiteral("0,25"));
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 0, 1), QStringLiteral("0,5"));
+    EXPECT_EQ(b.couleur(b.pixel(0.25, 0.5)), platform::clRed);
+    // The unknown sample is not a standard.
+    EXPECT_EQ(b.N(), 3);
+    EXPECT_FALSE(b.f().DejaSauve);
+
+    b.inconnu(1.0);
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 1, 0), QStringLiteral("0,5"));
+    EXPECT_EQ(b.f().beerCalcGrid->currentRow(), 1);
+
+    // (0.2 + 0.4 + 0.9) / (0.1 + 0.2 + 0.3) = 2.5
+    b.etalon(QStringLiteral("0,3"), 0.9);
+    EXPECT_DOUBLE_EQ(b.f().pente, 2.5);
+    EXPECT_FALSE(b.f().DernierPointCalc);
+    EXPECT_DOUBLE_EQ(b.f().ConcCalc[0], 0.2);
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 0, 0), QStringLiteral("0,2"));
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 1, 0), QStringLiteral("0,4"));
+    EXPECT_EQ(b.couleur(b.pixel(0.2, 0.5)), platform::clRed);
+    EXPECT_NE(b.couleur(b.pixel(0.25, 0.5)), platform::clRed);
+    EXPECT_EQ(b.f().beerCalcGrid->currentRow(), 1);
+}
+
+TEST(FenetreBeer, NoUnknownSampleWithoutAStandardThatCounts)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitBeer("0,5");
+    b.etalon(QStringLiteral("0"), 0.3);
+    b.etalon(QStringLiteral("0,1"), 0.001);
+    b.etalon(QStringLiteral("0,2"), 0.0005);
+    ASSERT_TRUE(montre(b.f().EnregistreBtn));
+    EXPECT_EQ(b.f().pente, 0);
+    const int lectures = b.pilote.lecturesFaites();
+    b.inconnu(0.5);
+    EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Aucun étalon utilisable : pente nulle")});
+    EXPECT_EQ(b.pilote.lecturesFaites(), lectures);
+    EXPECT_EQ(b.f().NbreCalc, 0);
+}
+
+TEST(FenetreBeer, UndoTakesBackTheLatestReadingOfEitherKind)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    troisEtalons(b);
+    b.etalon(QStringLiteral("0,3"), 0.6);
+    b.inconnu(0.5);
+    b.inconnu(0.8);
+
+    b.f().UndoBtn->click();
+    EXPECT_EQ(b.f().NbreCalc, 1);
+    EXPECT_EQ(b.N(), 4);
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 1, 0), QString());
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 0, 0), QStringLiteral("0,25"));
+    b.f().UndoBtn->click();
+    EXPECT_EQ(b.f().NbreCalc, 0);
+    EXPECT_EQ(b.N(), 4);
+    // No unknown sample left: the latest standard goes, the slope stays.
+    b.f().UndoBtn->click();
+    EXPECT_EQ(b.f().NbreCalc, 0);
+    EXPECT_EQ(b.N(), 3);
+    EXPECT_DOUBLE_EQ(b.f().pente, 2);
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 5, 0), QString());
+    EXPECT_TRUE(montre(b.f().EnregistreBtn));
+
+    // Right after a standard, undo takes that standard and leaves the slope it made.
+    b.etalon(QStringLiteral("0,3"), 0.9);
+    EXPECT_DOUBLE_EQ(b.f().pente, 2.5);
+    b.inconnu(0.5);
+    b.etalon(QStringLiteral("0,4"), 0.8);
+    b.f().UndoBtn->click();
+    EXPECT_EQ(b.N(), 4);
+    EXPECT_EQ(b.f().NbreCalc, 1);
+    b.f().UndoBtn->click();
+    b.f().UndoBtn->click();
+    EXPECT_EQ(b.N(), 2);
+    EXPECT_FALSE(montre(b.f().EnregistreBtn));
+}
+
+TEST(FenetreBeer, ResetEmptiesPointsAndSamplesButKeepsTheSlope)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    troisEtalons(b);
+    b.inconnu(0.5);
+    b.f().ResetBtn->click();
+    EXPECT_EQ(b.N(), 0);
+    EXPECT_EQ(b.f().NbreCalc, 0);
+    EXPECT_DOUBLE_EQ(b.f().pente, 2);
+    EXPECT_EQ(b.cellule(b.f().beerCalcGrid, 0, 0), QString());
+    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 2, 0), QString());
+    EXPECT_FALSE(montre(b.f().UndoBtn));
+    EXPECT_FALSE(montre(b.f().EnregistreBtn));
+}
+
+TEST(FenetreBeer, TheLineStopsAtTheTopOfTheAbsorbanceAxisOrReachesTheEndOfTheConcentrations)
+{
+    struct Cas {
+        const char* concMax;
+        double finX, finY;  // where the line must end
+        bool auBoutDesX;
+    };
+    // Slope 2 and the absorbance axis up to 1: up to 0.4 mol/L the line stays inside; up to
+    // 1 mol/L it would leave the plot at 0.5 mol/L.
+    const Cas cas[] = {{"0,4", 0.4, 0.8, true}, {"1", 0.5, 1.0, false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.concMax);
+        ScopedLocale virgule(',');
+        BancBeer b;
+        b.choisitBeer(c.concMax);
+        b.etalon(QStringLiteral("0,1"), 0.2);
+        b.etalon(QStringLiteral("0,2"), 0.4);
+        b.etalon(QStringLiteral("0,3"), 0.6);
+        ASSERT_DOUBLE_EQ(b.f().pente, 2);
+        ASSERT_DOUBLE_EQ(b.g().mondeY->maxi, 1);
+
+        const QPoint debut = b.pixel(0, 0);
+        const QPoint fin = b.pixel(c.finX, c.finY);
+        if (c.auBoutDesX)
+            EXPECT_EQ(fin.x(), b.g().LimiteCourbe.right);
+        else
+            EXPECT_EQ(fin.y(), b.g().LimiteCourbe.top);
+        EXPECT_EQ(b.couleur(fin), platform::clBlack);
+        EXPECT_TRUE(noirPres(b, debut + (fin - debut) * 3 / 4));
+        // Beyond the end, along the same direction, nothing is drawn.
+        const double dx = fin.x() - debut.x(), dy = fin.y() - debut.y();
+        const double l = std::hypot(dx, dy);
+        for (int pas = 2; pas <= 4; ++pas) {
+            const QPoint au_dela(fin.x() + static_cast<int>(std::lround(dx / l * pas)),
+                                 fin.y() + static_cast<int>(std::lround(dy / l * pas)));
+            if (au_dela.y() < 0 || au_dela.x() >= b.image().width()) break;
+            EXPECT_EQ(b.couleur(au_dela), platform::clWhite) << pas;
+        }
+    }
+}
+
+TEST(FenetreBeer, NegativeAbsorbancesLeaveTheTableAtTheNextPaint)
+{
+    ScopedLocale virgule(',');
+    {
+        SCOPED_TRACE("increment");
+        BancBeer b;
+        b.pilote.lectures = {0.1, -0.002, 0.3, 0.4};
+        b.espace();
+        b.espace();
+        b.espace();
+        EXPECT_EQ(b.N(), 3);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 1), QStringLiteral("-0,002"));
+        b.f().Oscillo->redrawNow();
+        EXPECT_EQ(b.N(), 2);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 0), QStringLiteral("1"));
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 1), QStringLiteral("0,3"));
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 0), QString());
+        b.espace();
+        EXPECT_EQ(b.N(), 3);
+        EXPECT_EQ(b.g().valeurX[2], 2);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 0), QStringLiteral("2"));
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 1), QStringLiteral("0,4"));
+    }
+    {
+        SCOPED_TRACE("standards");
+        BancBeer b;
+        b.choisitBeer("0,5");
+        b.etalon(QStringLiteral("0"), -0.001);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 2, 1), QStringLiteral("-0,001"));
+        b.etalon(QStringLiteral("0,1"), 0.2);
+        // The third standard draws the line: that paint drops the first.
+        b.etalon(QStringLiteral("0,2"), 0.4);
+        EXPECT_EQ(b.N(), 2);
+        EXPECT_DOUBLE_EQ(b.g().valeurX[0], 0.1);
+        EXPECT_DOUBLE_EQ(b.g().valeurX[1], 0.2);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 2, 0), QStringLiteral("0,1"));
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 0), QStringLiteral("0,2"));
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 0), QString());
+        EXPECT_DOUBLE_EQ(b.f().pente, 2);
+    }
+}
+
+TEST(FenetreBeer, AFullTableRefusesTheNextReadingWithoutTakingIt)
+{
+    ScopedLocale virgule(',');
+    {
+        SCOPED_TRACE("increment");
+        BancBeer b;
+        b.g().NbrePoints = TailleVecteur;
+        b.espace();
+        EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Tableau plein : 2049 points au plus")});
+        EXPECT_EQ(b.pilote.lecturesFaites(), 0);
+        EXPECT_EQ(b.N(), TailleVecteur);
+    }
+    {
+        SCOPED_TRACE("standards");
+        BancBeer b;
+        b.choisitBeer("1");
+        b.g().NbrePoints = TailleVecteur;
+        b.etalon(QStringLiteral("0,5"), 0.3);
+        EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Tableau plein : 2049 points au plus")});
+        EXPECT_EQ(b.pilote.lecturesFaites(), 0);
+        EXPECT_EQ(b.N(), TailleVecteur);
+    }
+    {
+        SCOPED_TRACE("unknown samples");
+        BancBeer b;
+        troisEtalons(b);
+        b.f().NbreCalc = TailleVecteur;
+        const int lectures = b.pilote.lecturesFaites();
+        b.inconnu(0.5);
+        EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Tableau plein : 2049 points au plus")});
+        EXPECT_EQ(b.pilote.lecturesFaites(), lectures);
+        EXPECT_EQ(b.f().NbreCalc, TailleVecteur);
+    }
+}
+
+TEST(FenetreBeer, AReadingDuringWhichTheLinkIsLostRecordsNothing)
+{
+    ScopedLocale virgule(',');
+    {
+        SCOPED_TRACE("increment");
+        BancBeer b;
+        b.pilote.perdLaLiaison = true;
+        b.pilote.lectures = {0.5};
+        b.espace();
+        EXPECT_EQ(b.N(), 0);
+    }
+    {
+        SCOPED_TRACE("standard");
+        BancBeer b;
+        b.choisitBeer("0,5");
+        b.pilote.perdLaLiaison = true;
+        b.etalon(QStringLiteral("0,1"), 0.2);
+        EXPECT_EQ(b.N(), 0);
+        EXPECT_EQ(b.pilote.lecturesFaites(), 1);
+        EXPECT_EQ(b.f().ClavierEdit->text(), QStringLiteral("0,1"));
+    }
+    {
+        SCOPED_TRACE("unknown sample");
+        BancBeer b;
+        troisEtalons(b);
+        b.pilote.perdLaLiaison = true;
+        b.inconnu(0.5);
+        EXPECT_EQ(b.f().NbreCalc, 0);
+    }
+}
+
+TEST(FenetreBeer, TheModeDialogKeepsThePointsForTheSameModeAndEmptiesThemForAnother)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.pilote.lectures = {0.1, 0.2, 0.3};
+    b.espace();
+    b.espace();
+    b.espace();
+    ASSERT_EQ(b.N(), 3);
+
+    b.choisitMode(maIncrement);
+    EXPECT_EQ(b.N(), 3);
+    b.choisitMode(maBeer, {}, false);
+    EXPECT_EQ(b.f().ModeAcq, maIncrement);
+    EXPECT_EQ(b.N(), 3);
+
+    // From the increment axis, 0 ... 32 now, the dialog offers its end as the highest
+    // concentration; confirmed unchanged it becomes 1 mol/L.
+    QString propose;
+    b.choisitMode(maBeer, [&propose](TModeBeerDlg& d) {
+        propose = d.EditMaxBeer->text();
+        EXPECT_EQ(d.NoteBook->currentWidget(), d.BeerTS);
+    });
+    EXPECT_EQ(propose, QStringLiteral("32"));
+    EXPECT_EQ(b.f().ModeAcq, maBeer);
+    EXPECT_EQ(b.N(), 0);
+    EXPECT_DOUBLE_EQ(b.f().concMax, 1);
+    EXPECT_EQ(b.X().nom, "c");
+    EXPECT_EQ(b.X().signif, "Concentration");
+    EXPECT_DOUBLE_EQ(b.X().maxi, 1);
+
+    b.etalon(QStringLiteral("0,1"), 0.2);
+    b.etalon(QStringLiteral("0,2"), 0.4);
+    b.etalon(QStringLiteral("0,3"), 0.6);
+    b.inconnu(0.5);
+    b.choisitMode(maBeer, [](TModeBeerDlg& d) { d.EditMaxBeer->setText(QStringLiteral("0,5")); });
+    EXPECT_EQ(b.N(), 3);
+    EXPECT_EQ(b.f().NbreCalc, 1);
+    b.choisitMode(maClavier);
+    EXPECT_EQ(b.N(), 0);
+    EXPECT_EQ(b.f().NbreCalc, 0);
+    EXPECT_FALSE(montre(b.f().beerCalcGrid));
+    EXPECT_TRUE(montre(b.f().ClavierEdit));
+}
+
+TEST(FenetreBeer, AWavelengthChangeHoldsTheControlsForTwoSecondsAfterTheMove)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitBeer("0,5");
+    b.etalon(QStringLiteral("0"), 0.002);
+    b.etalon(QStringLiteral("0,1"), 0.2);
+    b.etalon(QStringLiteral("0,2"), 0.4);
+    TBeerForm& f = b.f();
+    f.LambdaSE->setValue(590);
+    ASSERT_TRUE(montre(f.MajBtn));
+    f.MajBtn->click();
+    EXPECT_EQ(b.pilote.journal.back(), "lambda 590");
+    auto tenus = [&f] { return !f.ClavierEdit->isEnabled() && !f.EnregistreBtn->isEnabled() && !f.ZeroBtn->isEnabled(); };
+    EXPECT_TRUE(tenus());
+    EXPECT_FALSE(montre(f.MajBtn));
+    EXPECT_TRUE(f.LambdaSE->isEnabled());
+    // Whatever redraws the buttons meanwhile does not let a reading through.
+    b.choisitMode(maBeer);
+    EXPECT_TRUE(tenus());
+    b.avance(1990);
+    EXPECT_TRUE(tenus());
+    b.avance(20);
+    EXPECT_TRUE(f.ClavierEdit->isEnabled());
+    EXPECT_TRUE(f.EnregistreBtn->isEnabled());
+    EXPECT_TRUE(f.ZeroBtn->isEnabled());
+    EXPECT_FALSE(montre(f.MajBtn));
+    // The flashing comes back with the next change of the wavelength only.
+    f.LambdaSE->setValue(600);
+    EXPECT_TRUE(montre(f.MajBtn));
+}
+
+TEST(FenetreBeer, TheZeroRunsWithReadingsAndTheUpdateButtonHeld)
+{
+    BancBeer b;
+    TBeerForm& f = b.f();
+    f.MajBtn->setEnabled(false);
+    f.ZeroBtn->click();
+    EXPECT_EQ(b.pilote.journal.back(), "zero");
+    EXPECT_TRUE(f.EnregistreBtn->isEnabled());
+    EXPECT_FALSE(f.MajBtn->isEnabled());
+    f.MajBtn->setEnabled(true);
+    f.ZeroBtn->click();
+    EXPECT_TRUE(f.MajBtn->isEnabled());
+}
+
+TEST(FenetreBeer, ActivationTakesTheInstrumentAndClosingGivesItBack)
+{
+    for (bool parQuitter : {false, true}) {
+        SCOPED_TRACE(parQuitter ? "Quitter" : "close");
+        BancBeer b;
+        EXPECT_EQ(b.pilote.mode, mBeer);
+        if (parQuitter)
+            b.f().ExitBtn0->click();
+        else
+            b.f().close();
+        EXPECT_EQ(b.pilote.mode, mNone);
+        EXPECT_TRUE(b.f().isHidden());
+    }
+}
+
+TEST(FenetreBeer, OnlyTheFirstColumnOfThePointRowsCanBeSelected)
+{
+    BancBeer b;
+    b.pilote.lectures = {0.1, 0.2};
+    b.espace();
+    b.espace();
+    QTableWidget* g = b.f().BeerMesureGrid;
+    g->setCurrentCell(3, 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    EXPECT_EQ(g->currentRow(), 3);
+    g->setCurrentCell(0, 0);
+    EXPECT_EQ(g->currentRow(), 2);
+}
+
+TEST(FenetreBeer, PrintingPutsThePlotOnPaperAndTheNextPointStillLandsOnTheScreensPlot)
+{
+    BancBeer b;
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("beer.pdf"));
+    platform::Printer::setOutputFile(pdf);
+    b.pilote.lectures = {0.2, 0.4, 0.6, 0.5};
+    b.espace();
+    b.espace();
+    b.espace();
+    // Where the fourth point goes on the screen's plot.
+    const QPoint ecran = b.pixel(3, 0.5);
+
+    b.prompts().answer(Answer::Cancel);
+    b.f().PrintBtn0->click();
+    EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Impression ?")});
+    EXPECT_FALSE(QFile::exists(pdf));
+    b.f().PrintBtn0->click();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    platform::Printer::setOutputFile(QString());
+
+    b.espace();
+    EXPECT_EQ(b.couleur(ecran), platform::clBlack);
+}

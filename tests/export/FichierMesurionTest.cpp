@@ -1,0 +1,242 @@
+#include "export/FichierMesurion.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+#include "graph/Graphker.h"
+#include "platform/Locale.h"
+#include "platform/Prompts.h"
+#include "tests/export/Donnees.h"
+
+using namespace donnees;
+
+namespace {
+
+QStringList depuis(const std::vector<const char*>& l)
+{
+    QStringList out;
+    for (const char* s : l) out << QString::fromUtf8(s);
+    return out;
+}
+
+}  // namespace
+
+TEST(FichierCinetique, TheWorkedExampleGivesItsThirtyLinesAndItsThirteenLines)
+{
+    platform::ScopedLocale virgule(localeFrancaise(','));
+    Tgraphe g;
+    remplitCinetiqueExemple(g);
+    const QByteArray fichier = FichierCinetique(g, constanteExemple(), "Jenway 6300", provenanceExemple());
+    const QStringList trente = lignes({"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "t", "A", "£2 UNITE VAR", "s", "",
+                                       "£2 SIGNIF VAR", "durée", "Absorbance", "£1 NOM CONST", "C", "£1 UNITE CONST",
+                                       "mol/L", "£1 SIGNIF CONST", "concentration", "£1 ACQUISITION",
+                                       "C:\\Lumetra\\Lumetra.exe", "£1 PAGE COMMENT", "essai 1", "&5 VALEUR VAR",
+                                       "0 0,123", "2 0,245", "4 0,361", "6 0,472", "8 0,58", "&1 VALEUR CONST", "0,01",
+                                       "&1 REPERE", "4\tajout"});
+    ASSERT_EQ(trente.size(), 30);
+    EXPECT_EQ(fichier, octetsAttendus(trente)) << "\n" << ::testing::PrintToString(decoupe(fichier));
+    // Windows-1252: the pound sign is A3 and é is E9; no byte-order mark.
+    EXPECT_EQ(fichier.left(3), QByteArray("TAL"));
+    EXPECT_TRUE(fichier.contains("\r\n\xA3" "2 NOM VAR\r\n"));
+    EXPECT_TRUE(fichier.contains("dur\xE9" "e\r\n"));
+
+    const QByteArray tableau = TableauCinetique(g, constanteExemple(), "Jenway 6300");
+    const QStringList treize = lignes({"Cinétique avec Jenway 6300", "t\tA", "s\t", "0\t0.123", "2\t0.245", "4\t0.361",
+                                       "6\t0.472", "8\t0.58", "", "REPERE", "4\tajout", "&1 VALEUR CONST", "0,01"});
+    ASSERT_EQ(treize.size(), 13);
+    EXPECT_EQ(tableau, octetsAttendus(treize)) << "\n" << ::testing::PrintToString(decoupe(tableau));
+}
+
+TEST(FichierCinetique, SectionsAppearOnlyWithTheirDataAndNumbersFollowEachLayout)
+{
+    struct Cas {
+        const char* quoi;
+        char separateur;
+        const char* modele;
+        std::vector<std::pair<double, double>> points;
+        std::vector<Repere> reperes;
+        ValeursConstante c;
+        std::vector<const char*> fichier;
+        std::vector<const char*> tableau;
+    };
+    ValeursConstante symboleSansValeur;
+    symboleSansValeur.symbole = QStringLiteral("C");
+    symboleSansValeur.unite = QStringLiteral("mol/L");
+    ValeursConstante pointDecimal = constanteExemple();
+    pointDecimal.valeur = QStringLiteral("0.5");
+    pointDecimal.commentaire = QStringLiteral("essai 2");
+
+    const Cas cas[] = {
+        {"no marker, no parameter (a symbol without value), empty comment: the model and the moment",
+         ',', "Jenway 6300",
+         {{0, 0.123}, {2, 0.12345}},
+         {},
+         symboleSansValeur,
+         {"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "t", "A", "£2 UNITE VAR", "s", "", "£2 SIGNIF VAR", "durée",
+          "Absorbance", "£1 ACQUISITION", "C:\\Lumetra\\Lumetra.exe", "£1 PAGE COMMENT",
+          "Suivi de cinétique par spectro Jenway 630014/12/2024 10:05:00", "&2 VALEUR VAR", "0 0,123", "2 0,1235"},
+         {"Cinétique avec Jenway 6300", "t\tA", "s\t", "0\t0.123", "2\t0.12345"}},
+        {"a point locale, 4E-06, a negative absorbance, a marker without text",
+         '.', "Jenway 7305",
+         {{0, 0.000004}, {1234, -0.01234}},
+         {{1234, ""}},
+         pointDecimal,
+         {"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "t", "A", "£2 UNITE VAR", "s", "", "£2 SIGNIF VAR", "durée",
+          "Absorbance", "£1 NOM CONST", "C", "£1 UNITE CONST", "mol/L", "£1 SIGNIF CONST", "concentration",
+          "£1 ACQUISITION", "C:\\Lumetra\\Lumetra.exe", "£1 PAGE COMMENT", "essai 2", "&2 VALEUR VAR", "0 4E-06",
+          "1234 -0.01234", "&1 VALEUR CONST", "0.5", "&1 REPERE", "1234\t"},
+         {"Cinétique avec Jenway 7305", "t\tA", "s\t", "0\t4E-06", "1234\t-0.01234", "", "REPERE", "1234\t",
+          "&1 VALEUR CONST", "0.5"}},
+        {"no point at all", ',', "Genova", {}, {}, symboleSansValeur,
+         {"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "t", "A", "£2 UNITE VAR", "s", "", "£2 SIGNIF VAR", "durée",
+          "Absorbance", "£1 ACQUISITION", "C:\\Lumetra\\Lumetra.exe", "£1 PAGE COMMENT",
+          "Suivi de cinétique par spectro Genova14/12/2024 10:05:00", "&0 VALEUR VAR"},
+         {"Cinétique avec Genova", "t\tA", "s\t"}},
+    };
+    for (const Cas& c : cas) {
+        platform::ScopedLocale locale(localeFrancaise(c.separateur));
+        Tgraphe g;
+        remplitCinetique(g, c.points, c.reperes);
+        const QByteArray fichier = FichierCinetique(g, c.c, c.modele, provenanceExemple());
+        EXPECT_EQ(fichier, octetsAttendus(depuis(c.fichier)))
+            << c.quoi << "\n" << ::testing::PrintToString(decoupe(fichier));
+        const QByteArray tableau = TableauCinetique(g, c.c, c.modele);
+        EXPECT_EQ(tableau, octetsAttendus(depuis(c.tableau)))
+            << c.quoi << "\n" << ::testing::PrintToString(decoupe(tableau));
+    }
+}
+
+TEST(FichierBeer, TheAxesNameTheVariablesAndEveryNumberHasAPoint)
+{
+    platform::ScopedLocale virgule(localeFrancaise(','));
+    Tgraphe g;
+    g.mondeX->nom = "C";
+    g.mondeX->unite = "mol/L";
+    g.mondeX->signif = "concentration";
+    g.mondeY->nom = "A";
+    g.mondeY->unite = "";
+    g.mondeY->signif = "absorbance";
+    g.NbrePoints = 2;
+    g.valeurX[0] = 0.01;
+    g.valeurY[0] = 0.123;
+    g.valeurX[1] = 0.025;
+    g.valeurY[1] = 0.30625;
+
+    EXPECT_EQ(FichierBeer(g, provenanceExemple()),
+              octetsAttendus(lignes({"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "C", "A", "£2 UNITE VAR", "mol/L",
+                                     "", "£2 SIGNIF VAR", "concentration", "absorbance", "£1 ACQUISITION",
+                                     "C:\\Lumetra\\Lumetra.exe", "£1 PAGE COMMENT", "Cinétique14/12/2024 10:05:00",
+                                     "&2 VALEUR VAR", "0.01 0.123", "0.025 0.30625"})));
+    EXPECT_EQ(TableauBeer(g), octetsAttendus(lignes({"Cinétique", "C\tA", "mol/L\t", "concentration\tabsorbance",
+                                                     "0.01\t0.123", "0.025\t0.30625"})));
+}
+
+TEST(FormatMZ3, TheExtensionDecidesWhateverItsCaseAndTheFolder)
+{
+    struct Cas {
+        const char* nom;
+        bool mz3;
+    };
+    const Cas cas[] = {
+        {"essai.mZ3", true},        {"ESSAI.MZ3", true},        {"essai.mz3", true},
+        {"/tmp/a.txt/essai.Mz3", true}, {"essai.txt", false},   {"essai.dat", false},
+        {"essai", false},           {"essai.mz3.txt", false},   {"/tmp/d.mz3/essai", false},
+        {"essai.mz", false},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(FormatMZ3(QString::fromUtf8(c.nom)), c.mz3) << c.nom;
+}
+
+TEST(DemandeFichierDonnees, AsksWithTheTitleTheFiltersAndTheSuffixAndCompletesANameWithoutExtension)
+{
+    struct Cas {
+        std::optional<QString> reponse;
+        std::optional<QString> nom;
+    };
+    const Cas cas[] = {
+        {std::nullopt, std::nullopt},
+        {QStringLiteral("/tmp/essai"), QStringLiteral("/tmp/essai.MZ3")},
+        {QStringLiteral("/tmp/essai."), QStringLiteral("/tmp/essai.MZ3")},
+        {QStringLiteral("/tmp/v1.2/essai"), QStringLiteral("/tmp/v1.2/essai.MZ3")},
+        {QStringLiteral("/tmp/essai.txt"), QStringLiteral("/tmp/essai.txt")},
+        {QStringLiteral("/tmp/essai.mZ3"), QStringLiteral("/tmp/essai.mZ3")},
+    };
+    for (const Cas& c : cas) {
+        platform::ScriptedPrompts prompts;
+        prompts.answerFile(c.reponse);
+        EXPECT_EQ(DemandeFichierDonnees(), c.nom) << c.reponse.value_or(QStringLiteral("(abandon)")).toStdString();
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        const auto& a = prompts.asked.front();
+        EXPECT_EQ(a.kind, platform::ScriptedPrompts::Kind::SaveFile);
+        EXPECT_EQ(a.caption, QStringLiteral("Sauvegarde données"));
+        EXPECT_EQ(a.filter, QStringLiteral("Mesurion (*.mz3);;Tableur ASCII (*.txt)"));
+        EXPECT_EQ(a.suffix, QStringLiteral("MZ3"));
+    }
+}
+
+TEST(EcritFichierDonnees, ReplacesTheFileAndReportsTheReasonOfAFailure)
+{
+    QTemporaryDir dossier;
+    const QString nom = dossier.filePath(QStringLiteral("essai.mz3"));
+    {
+        QFile ancien(nom);
+        ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+        ancien.write("un fichier plus long que le nouveau\r\n");
+    }
+    const QByteArray octets("TALVORIN\r\n\xA3" "2\r\n");
+    const ResultatEcriture r = EcritFichierDonnees(nom, octets);
+    EXPECT_TRUE(r.cree);
+    EXPECT_TRUE(r.complet);
+    EXPECT_TRUE(r.raison.isEmpty()) << r.raison.toStdString();
+    QFile lu(nom);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lu.readAll(), octets);
+
+    // No folder of that name: nothing is created.
+    const QString sansDossier = dossier.filePath(QStringLiteral("absent/essai.mz3"));
+    const ResultatEcriture absent = EcritFichierDonnees(sansDossier, octets);
+    EXPECT_FALSE(absent.cree);
+    EXPECT_FALSE(absent.complet);
+    EXPECT_FALSE(absent.raison.isEmpty());
+    EXPECT_FALSE(QFile::exists(sansDossier));
+
+    // A device that takes no byte: the file opens, the writing fails, success is not reported.
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        const ResultatEcriture plein = EcritFichierDonnees(QStringLiteral("/dev/full"), octets);
+        EXPECT_TRUE(plein.cree);
+        EXPECT_FALSE(plein.complet);
+        EXPECT_FALSE(plein.raison.isEmpty());
+    }
+}
+
+TEST(DemandeFichierDonnees, TheProgramsOwnDialogAddsTheSuffixToANameTypedWithoutOne)
+{
+    QTemporaryDir dossier;
+    bool vu = false;
+    QTimer reponse;
+    reponse.setSingleShot(true);
+    QObject::connect(&reponse, &QTimer::timeout, [&] {
+        auto* dialogue = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialogue) return;
+        vu = true;
+        EXPECT_EQ(dialogue->windowTitle(), QStringLiteral("Sauvegarde données"));
+        EXPECT_EQ(dialogue->nameFilters(),
+                  (QStringList{QStringLiteral("Mesurion (*.mz3)"), QStringLiteral("Tableur ASCII (*.txt)")}));
+        dialogue->setDirectory(dossier.path());
+        auto* nom = dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nom, nullptr);
+        QTest::keyClicks(nom, QStringLiteral("essai"));
+        QTest::keyClick(nom, Qt::Key_Return);
+    });
+    reponse.start(0);
+    EXPECT_EQ(DemandeFichierDonnees(), QDir(dossier.path()).filePath(QStringLiteral("essai.MZ3")));
+    EXPECT_TRUE(vu);
+}

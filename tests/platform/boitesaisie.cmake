@@ -1,0 +1,3 @@
+lumetra_test(test_platform_saisie
+  SOURCES BoiteSaisieTest.cpp
+  LIBS lumetra_platform)
