@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target of fuzz/ with libFuzzer, under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
-#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: reponses, dispatcher, nombres, ini, fichier, or tous
+#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: reponses, dispatcher, nombres, ini, fichier, macro, or tous
 #                                        (every target in turn); SECONDS: 60 by default, per target
 #
 # Builds with clang in build-fuzz/ (the compiler cache is shared), then runs the target from its
@@ -11,7 +11,9 @@
 # replays it from then on. Prints executions per second and totals at the end of each target.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cibles=(reponses dispatcher nombres ini fichier)
+cibles=(reponses dispatcher nombres ini fichier macro)
+# Where each target's program is built: fuzz/, but Mesurion's commands beside their tests.
+executable() { if [ "$1" = macro ]; then echo "$build/tests/export/fuzz_macro"; else echo "$build/fuzz/fuzz_$1"; fi; }
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage : scripts/fuzz.sh CIBLE [SECONDES]   (CIBLE : ${cibles[*]} ou tous)" >&2
@@ -53,7 +55,7 @@ for c in "${liste[@]}"; do
   journal="$build/fuzz-$c.log"
   echo "fuzz.sh : $c pendant $secondes s (journal : $journal)"
   set +e
-  "$build/fuzz/fuzz_$c" "$travail" "$top/fuzz/corpus/$c" -max_total_time="$secondes" -print_final_stats=1 \
+  "$(executable "$c")" "$travail" "$top/fuzz/corpus/$c" -max_total_time="$secondes" -print_final_stats=1 \
     -max_len=4096 -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$build/crashes/$c-" >"$journal" 2>&1
   statut=$?
   set -e
@@ -67,7 +69,7 @@ for c in "${liste[@]}"; do
   else
     code=1
     artefact=$( (grep -o "$build/crashes/$c-[^ ]*" "$journal" || true) | tail -1)
-    issue="ÉCHEC (code $statut) : ${artefact:-voir le journal} ; rejouer : $build/fuzz/fuzz_$c ${artefact:-FICHIER}"
+    issue="ÉCHEC (code $statut) : ${artefact:-voir le journal} ; rejouer : $(executable "$c") ${artefact:-FICHIER}"
   fi
   ligne="$c : ${executions:-?} exécutions en ${duree:-?} s (${parseconde:-?} exéc/s), couverture ${couverture:-?} arêtes, corpus de travail $entrees entrées, $issue"
   echo "fuzz.sh : $ligne"
