@@ -40,14 +40,19 @@ void TSpectreMain::BlancActionExecute()
     spectro.FinLambda = std::min(pas * (spectro.FinLambda / pas), spectro.MaxiLambda);
     FinSE->setValue(spectro.FinLambda);
 
+    // A link lost on the way leaves the window as LiaisonPerdue made it.
+    const std::uint64_t interruptions = interruptions_;
     SetLambdaLoin(spectro.FinLambda);
+    if (interruptions_ != interruptions) return;
     SetZeroProc();
+    if (interruptions_ != interruptions) return;
     // Two steps below the start, so that the first points, read while the motor settles, fall
     // outside the range; never below the instrument's shortest wavelength. The step is read
     // again: the operator may have changed it during the waits, and the run takes the new one.
     const int pasDuBlanc = spectro.pasLambda;
     debutEffectif = std::max(spectro.DebutLambda - 2 * pasDuBlanc, spectro.MiniLambda());
     SetLambdaLoin(debutEffectif);
+    if (interruptions_ != interruptions) return;
     SpectreAction->setEnabled(false);
     for (int j = debutEffectif; j <= spectro.FinLambda; ++j) spectro.AbsBlanc[j] = PasDeMesure;
     grapheSpectre->etatSpectre = esBlancEnCours;
@@ -100,31 +105,43 @@ void TSpectreMain::SetZeroProc()
         // A current that does not come leaves its flag set: the next line is taken for it.
         // Each request starts an empty line, as a reading request does: what came before (the
         // "OK" of the move that brought the instrument here) would spoil the current.
-        demandeCourant(spectro.getGetObscurite());
-        attends(spectro.TimeOutLambda());
-        ObscuriteEnCours = true;
-        attendsReponse([this] { return !ObscuriteEnCours; });
-        demandeCourant(spectro.getSetZero());
-        attends(spectro.TimeOutLambda());
-        blancEnCours73 = true;
-        attendsReponse([this] { return !blancEnCours73; });
+        mesureCourant(spectro.getGetObscurite(), ObscuriteEnCours);
+        mesureCourant(spectro.getSetZero(), blancEnCours73);
         return;
     case j6315:
         return;  // zeroed by hand, above
     }
 }
 
+void TSpectreMain::mesureCourant(const std::string& requete, bool& enCours)
+{
+    // A reply that is no number (noise on the line) is asked for again, as an unstable reading
+    // would be; three at most, then the flag stays as for a current that did not come.
+    for (int essai = 0; essai < 3; ++essai) {
+        if (essai > 0) attends(spectro.TimeOutAbs);
+        courantIllisible_ = false;
+        demandeCourant(requete);
+        attends(spectro.TimeOutLambda());
+        enCours = true;
+        attendsReponse([&] { return !enCours || courantIllisible_; });
+        if (!courantIllisible_) return;
+    }
+}
+
 void TSpectreMain::RecoitPointBlanc()
 {
+    // Stop, or the lost link, while this handler waits: its run is over, nothing more is sent.
+    const std::uint64_t interruptions = interruptions_;
     spectro.SetAbsLambda(chaineLue);
     SatureBtn->setVisible(spectro.sature);
     if (spectro.LambdaCourante != spectro.LambdaDemandee || !spectro.stable) {
-        // Elsewhere, or not settled yet: ask again; after too many misplaced replies the move
-        // itself is sent again.
+        // Elsewhere, not settled yet, or no number at all: ask again; after too many misplaced
+        // replies the move itself is sent again.
         if (spectro.faireGOTO)
             SetLambdaProche(spectro.LambdaDemandee);
         else
             attends(spectro.TimeOutAbs);
+        if (interruptions_ != interruptions) return;
         demandeAbsLambda();
         return;
     }
@@ -134,6 +151,7 @@ void TSpectreMain::RecoitPointBlanc()
     montreAbs(spectro.AbsCourante);
     if (lambda < spectro.FinLambda) {
         SetLambdaProche(std::min(lambda + spectro.pasLambda, spectro.FinLambda));
+        if (interruptions_ != interruptions) return;
         demandeAbsLambda();
         return;
     }
@@ -148,7 +166,14 @@ void TSpectreMain::RecoitPointBlanc73()
 {
     SatureBtn->setVisible(spectro.sature);
     const int lambda = spectro.LambdaCourante;
-    if (lambda >= 0 && lambda < TailleVecteur) spectro.AbsBlanc[lambda] = spectro.setCourant(chaineLue);
+    const double courant = spectro.setCourant(chaineLue);
+    if (courant == PasDeMesure) {
+        // No number (noise on the line): this step is scanned again, after the pause of an
+        // unstable reading.
+        reprendBalayage73(lambda);
+        return;
+    }
+    if (lambda >= 0 && lambda < TailleVecteur) spectro.AbsBlanc[lambda] = courant;
     spectro.LambdaCourante = lambda + spectro.pasLambda;
     // The scan sends its currents one after the other, with no request in between: each line
     // must start empty.
@@ -161,6 +186,15 @@ void TSpectreMain::RecoitPointBlanc73()
     grapheSpectre->etatSpectre = esAttente;
     MajAffichage();
     repeintSpectre();
+}
+
+void TSpectreMain::reprendBalayage73(int lambda)
+{
+    const std::uint64_t interruptions = interruptions_;
+    attends(spectro.TimeOutAbs);
+    if (interruptions_ != interruptions) return;
+    demandeCourant("SCAN:" + std::to_string(lambda) + ":" + std::to_string(spectro.FinLambda) + ":" +
+                   std::to_string(spectro.pasLambda) + spectro.FinCommande);
 }
 
 void TSpectreMain::CompleteBlanc()

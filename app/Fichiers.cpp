@@ -3,12 +3,16 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "app/Fichiers.h"
 #include "app/Specmain.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
@@ -51,6 +55,60 @@ bool litEntier(const std::string& texte, long& valeur)
 constexpr std::size_t LigneMax = 4096;
 
 }  // namespace
+
+SpectreLu litSpectre(QIODevice& f, const Vecteur& depart, int mini, int maxi)
+{
+    SpectreLu lu{depart, 0, false};
+    Vecteur& y = lu.y;
+    for (int i = std::max(mini, 0); i <= std::min(maxi, TailleVecteur - 1); ++i) y[i] = PasDeMesure;
+
+    int lignesLues = 0;
+    std::string ligne;
+    bool tropLongue = false;
+    auto finDeLigne = [&] {
+        // The header lines are skipped whatever they hold.
+        if (lignesLues++ >= 3 && !tropLongue) {
+            const auto tab = ligne.find('\t');
+            long lambda = 0;
+            if (tab != std::string::npos && litEntier(ligne.substr(0, tab), lambda) && lambda >= 0 &&
+                lambda < TailleVecteur) {
+                const double nan = std::nan("");
+                const double v = StrToReelLocale(ligne.substr(tab + 1), nan);
+                if (!std::isnan(v)) {
+                    y[static_cast<std::size_t>(lambda)] = v;
+                    if (v != PasDeMesure) ++lu.mesures;
+                }
+            }
+        }
+        ligne.clear();
+        tropLongue = false;
+    };
+    bool apresCR = false;
+    char bloc[65536];
+    for (;;) {
+        // A read error ends the file where it happened: what was read so far stays.
+        const qint64 n = f.read(bloc, sizeof bloc);
+        lu.erreurLecture = n < 0;
+        if (n <= 0) break;
+        for (qint64 k = 0; k < n; ++k) {
+            const char c = bloc[k];
+            if (c == '\n' && apresCR) {
+                apresCR = false;
+                continue;
+            }
+            apresCR = c == '\r';
+            if (c == '\r' || c == '\n') {
+                finDeLigne();
+            } else if (ligne.size() < LigneMax) {
+                ligne.push_back(c);
+            } else {
+                tropLongue = true;
+            }
+        }
+    }
+    if (!ligne.empty() || tropLongue) finDeLigne();
+    return lu;
+}
 
 bool TSpectreMain::FileSaveAsExecute()
 {
@@ -95,62 +153,36 @@ bool TSpectreMain::SauveSpectreClick(const QString& NomFichier)
 
 bool TSpectreMain::FileOpenAccept(const QString& NomFichier)
 {
-    QFile f(NomFichier);
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto refuse = [&](const QString& raison) {
         platform::Prompts::current().error(
-            QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\n%2").arg(NomFichier, f.errorString()));
+            QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\n%2").arg(NomFichier, raison));
         return false;
-    }
-    Vecteur& y = grapheSpectre->valeurY;
+    };
+    // A folder, a device or a pipe is no spectrum: a pipe would hold the program until someone
+    // writes to it, a device may never end.
+    const QFileInfo info(NomFichier);
+    if (info.isDir()) return refuse(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    if (info.exists() && !info.isFile()) return refuse(QStringLiteral("ce n'est pas un fichier ordinaire"));
+    QFile f(NomFichier);
+    if (!f.open(QIODevice::ReadOnly)) return refuse(f.errorString());
+
+    // Read beside the spectrum on screen, which only a file with a measurement replaces.
     const int mini = spectro.MiniLambda();
     const int maxi = spectro.MaxiLambda;
-    for (int i = std::max(mini, 0); i <= std::min(maxi, TailleVecteur - 1); ++i) y[i] = PasDeMesure;
-    spectro.DebutLambda = mini;
-    spectro.FinLambda = maxi;
-
-    int lignesLues = 0;
-    std::string ligne;
-    bool tropLongue = false;
-    auto finDeLigne = [&] {
-        // The header lines are skipped whatever they hold.
-        if (lignesLues++ >= 3 && !tropLongue) {
-            const auto tab = ligne.find('\t');
-            long lambda = 0;
-            if (tab != std::string::npos && litEntier(ligne.substr(0, tab), lambda) && lambda >= 0 &&
-                lambda < TailleVecteur) {
-                const double nan = std::nan("");
-                const double v = StrToReelLocale(ligne.substr(tab + 1), nan);
-                if (!std::isnan(v)) y[static_cast<std::size_t>(lambda)] = v;
-            }
-        }
-        ligne.clear();
-        tropLongue = false;
-    };
-    bool apresCR = false;
-    char bloc[65536];
-    for (;;) {
-        // A read error ends the file where it happened: what was read so far stays.
-        const qint64 n = f.read(bloc, sizeof bloc);
-        if (n <= 0) break;
-        for (qint64 k = 0; k < n; ++k) {
-            const char c = bloc[k];
-            if (c == '\n' && apresCR) {
-                apresCR = false;
-                continue;
-            }
-            apresCR = c == '\r';
-            if (c == '\r' || c == '\n') {
-                finDeLigne();
-            } else if (ligne.size() < LigneMax) {
-                ligne.push_back(c);
-            } else {
-                tropLongue = true;
-            }
-        }
-    }
-    if (!ligne.empty() || tropLongue) finDeLigne();
+    const SpectreLu lu = litSpectre(f, grapheSpectre->valeurY, mini, maxi);
+    const QString raison = f.errorString();
     f.close();
 
+    // An empty file, a binary one, one of another format: the spectrum on screen, its flags and
+    // its edits stay as they were.
+    if (lu.mesures == 0) {
+        if (lu.erreurLecture) return refuse(raison);
+        platform::Prompts::current().information(QStringLiteral("Aucune mesure lisible dans ") + NomFichier);
+        return false;
+    }
+
+    const Vecteur& y = lu.y;
+    grapheSpectre->valeurY = y;
     int debut = mini;
     while (debut < maxi && y[debut] == PasDeMesure) ++debut;
     int fin = maxi;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,7 @@ void TSpectreMain::brancheLiaison()
     VoieSerie.LogName = QStringLiteral("Lumetra.LOG");
     VoieSerie.OnTriggerAvail = [this](int count) { VoieSerieTriggerAvail(&VoieSerie, count); };
     VoieSerie.OnTriggerData = [this](int handle) { VoieSerieTriggerData(&VoieSerie, handle); };
+    VoieSerie.OnLinkLost = [this] { LiaisonPerdue(); };
 
     connect(ConfigComAction, &QAction::triggered, this, &TSpectreMain::ConfigComActionExecute);
     connect(StopAction, &QAction::triggered, this, &TSpectreMain::StopActionExecute);
@@ -94,6 +96,7 @@ void TSpectreMain::InitAppareil()
 {
     if (detectionEnCours_ || fermeture_) return;
     detectionEnCours_ = true;
+    liaisonPerdue_.clear();
     setCursor(Qt::WaitCursor);
     ProgressBar1->show();
 
@@ -288,29 +291,40 @@ void TSpectreMain::VoieSerieTriggerData(platform::PortSerie*, int TriggerHandle)
         LambdaEnCours = false;
         return;
     }
+    // On the 7305 a current that cannot be read is not the one awaited: the flag stays, and the
+    // zero asks for it again. The 7300 reads absorbances itself and answers its zero with one,
+    // no current: any line is its answer.
     if (blancEnCours73) {
-        spectro.SetBlanc73(chaineLue);
-        blancEnCours73 = false;
+        if (spectro.SetBlanc73(chaineLue) || spectro.Jenway != j7305)
+            blancEnCours73 = false;
+        else
+            courantIllisible_ = true;
         return;
     }
     if (ObscuriteEnCours) {
-        spectro.SetObscurite(chaineLue);
-        ObscuriteEnCours = false;
+        if (spectro.SetObscurite(chaineLue) || spectro.Jenway != j7305)
+            ObscuriteEnCours = false;
+        else
+            courantIllisible_ = true;
         return;
     }
     switch (etat()) {
     case esBlancEnCours:
-        if (spectro.Jenway == j7305)
-            RecoitPointBlanc73();
+    case esSpectreEnCours: {
+        // A point handler of this run is still at work underneath, in the wait of its move: no
+        // procedure awaits this line, which only an instrument at fault sends (an echo, the CR
+        // of an "OK" followed by one). Taken as a point it would start a move inside the move,
+        // and the next such line another, until the stack runs out. A handler left over from a
+        // run that Stop ended is no reason to drop the lines of the next run.
+        if (pointEnCours_ && *pointEnCours_ == interruptions_) break;
+        const std::optional<std::uint64_t> dehors = std::exchange(pointEnCours_, interruptions_);
+        if (etat() == esBlancEnCours)
+            spectro.Jenway == j7305 ? RecoitPointBlanc73() : RecoitPointBlanc();
         else
-            RecoitPointBlanc();
+            spectro.Jenway == j7305 ? RecoitPointSpectre73() : RecoitPointSpectre();
+        pointEnCours_ = dehors;
         break;
-    case esSpectreEnCours:
-        if (spectro.Jenway == j7305)
-            RecoitPointSpectre73();
-        else
-            RecoitPointSpectre();
-        break;
+    }
     case esConnect:
         changeEtat(esAttente);
         spectro.modelNumber = chaineLue;
@@ -339,10 +353,13 @@ void TSpectreMain::VoieSerieTriggerData(platform::PortSerie*, int TriggerHandle)
 
 void TSpectreMain::envoie(const std::string& texte)
 {
+    // No port, nothing to send: a lost link has said so already.
+    if (!VoieSerie.isOpen()) return;
     try {
         VoieSerie.PutString(texte);
     } catch (const platform::SerialError& e) {
-        if (!fermeture_)
+        // A device that has gone closed the port: LiaisonPerdue tells the operator.
+        if (!fermeture_ && VoieSerie.isOpen())
             StatusBar->showMessage(QStringLiteral("Erreur de la voie série : ") + QString::fromStdString(e.what()));
     }
 }
@@ -393,23 +410,36 @@ void TSpectreMain::demandeAbsLambda()
 
 // ---- Moves and readings
 
+// A run ended by Stop or by the lost link while a move waited: nothing more is sent, and no
+// flag of the move is left for the lines still to come.
+bool TSpectreMain::abandonneAttente(std::uint64_t interruptions)
+{
+    if (interruptions_ == interruptions) return false;
+    gotoEnCours = false;
+    LambdaEnCours = false;
+    return true;
+}
+
 void TSpectreMain::SetLambdaProche(int lambda)
 {
+    const std::uint64_t interruptions = interruptions_;
     envoie(spectro.GotoLambda(lambda));
     spectro.LambdaDemandee = lambda;
     // Near a filter wavelength the instrument may change its filter as well: twice the wait.
     if (spectro.IsFiltreUV()) attends(spectro.TimeOutLambda());
     attends(spectro.TimeOutLambda());
+    if (abandonneAttente(interruptions)) return;
 
     gotoEnCours = true;
     for (int i = 0; i < 6 && gotoEnCours && VoieSerie.isOpen(); ++i) pasPort(100);
-    if (!gotoEnCours) return;
+    if (abandonneAttente(interruptions) || !gotoEnCours) return;
 
     // No "OK": see where the instrument stands instead.
     gotoEnCours = false;
     for (int i = 0; i < 2; ++i) {
         spectro.resetAbs();
         controleLecture();
+        if (abandonneAttente(interruptions)) return;
         if (spectro.LambdaCourante == lambda) break;
     }
     LambdaEnCours = false;
@@ -418,10 +448,12 @@ void TSpectreMain::SetLambdaProche(int lambda)
 
 void TSpectreMain::SetLambdaLoin(int lambda)
 {
+    const std::uint64_t interruptions = interruptions_;
     // The kinetics and Beer-Lambert windows move the instrument through here too.
     const platform::Sablier sablier;
     spectro.resetAbs();
     controleLecture();
+    if (abandonneAttente(interruptions)) return;
 
     // The motor's run, hence the wait for its "OK", grows with the distance: one second for
     // every 20 nm, never less than ten.
@@ -433,12 +465,14 @@ void TSpectreMain::SetLambdaLoin(int lambda)
     spectro.LambdaDemandee = lambda;
     gotoEnCours = true;
     for (int i = 0; i < n + 1 && gotoEnCours && VoieSerie.isOpen(); ++i) pasPort(1000);
+    if (abandonneAttente(interruptions)) return;
     if (!gotoEnCours) return;
 
     spectro.resetAbs();
     gotoEnCours = false;
     for (int i = 0; i < 2; ++i) {
         controleLecture();
+        if (abandonneAttente(interruptions)) return;
         if (spectro.stable) break;
     }
     LambdaEnCours = false;
@@ -447,21 +481,35 @@ void TSpectreMain::SetLambdaLoin(int lambda)
 
 double TSpectreMain::getAbsorbance()
 {
+    // Without a link the state stays that of the lost link until the operator connects again.
+    if (!VoieSerie.isOpen()) return PasDeMesure;
     changeEtat(esAbsorbance);
     demandeAbsLambda();
     attendsReponse([] { return etat() == esAttente; });
     return etat() == esAttente ? spectro.AbsCourante : PasDeMesure;
 }
 
-bool TSpectreMain::LiaisonOuverte() const { return VoieSerie.isOpen(); }
+// While a search runs, the port open is only being tried.
+bool TSpectreMain::LiaisonOuverte() const { return VoieSerie.isOpen() && !detectionEnCours_; }
 
 // ---- Stop
 
 void TSpectreMain::StopActionExecute()
 {
-    // The last wavelength that holds a value, walking down from where the instrument stands.
+    termineRun();
+    changeEtat(esAttente);
+    MajAffichage();
+}
+
+void TSpectreMain::termineRun()
+{
+    // The handlers still waiting underneath send nothing more.
+    ++interruptions_;
+    // The last wavelength that holds a value, walking down from where the instrument stands,
+    // never from beyond the end of the range: there the blank holds an older blank's values, and
+    // a reply at a wrong wavelength would have made the range longer instead of shorter.
     auto dernierMesure = [](const Vecteur& valeurs) {
-        int v = std::clamp<int>(spectro.LambdaCourante, 0, TailleVecteur - 1);
+        int v = std::clamp<int>(std::min(spectro.LambdaCourante, spectro.FinLambda), 0, TailleVecteur - 1);
         while (v > spectro.DebutLambda && valeurs[v] == PasDeMesure) --v;
         return v;
     };
@@ -480,7 +528,23 @@ void TSpectreMain::StopActionExecute()
         raccourcit(dernierMesure(spectro.AbsBlanc));
         CompleteBlanc();
     }
-    changeEtat(esAttente);
+}
+
+// ---- The lost link
+
+void TSpectreMain::LiaisonPerdue()
+{
+    // A port that fails while the search tries it is a port without instrument: the search
+    // goes on by itself.
+    if (detectionEnCours_ || fermeture_) return;
+    // What was measured stays, as after Stop; then the window is as after a search that found
+    // nothing, so that "Connection" finds the instrument again once it is back.
+    termineRun();
+    SupprimeTriggers();
+    liaisonPerdue_ = VoieSerie.lostDevice();
+    changeEtat(esTest);
+    ConnectBtn->show();
+    connectMemo->show();
     MajAffichage();
 }
 

@@ -359,7 +359,8 @@ void TSpectreMain::MajAffichage()
     switch (etat) {
     case esTest:
         setWindowTitle(QStringLiteral("Spectro Jenway non trouvé"));
-        StatusBar->showMessage(QStringLiteral("Cliquer sur le bouton Config."));
+        StatusBar->showMessage(liaisonPerdue_.isEmpty() ? QStringLiteral("Cliquer sur le bouton Config.")
+                                                        : QStringLiteral("Liaison perdue avec le spectro ") + liaisonPerdue_);
         break;
     case esInit:
         setWindowTitle(QStringLiteral("Recherche de ") + modele);

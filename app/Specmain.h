@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "instrument/Pilote.h"
@@ -132,6 +133,10 @@ private:
     // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
     // and chaineLue emptied, as for a reading request.
     void demandeCourant(const std::string& commande);
+    // The zero's dark or blank current: requete sent, enCours set, the reply awaited.
+    void mesureCourant(const std::string& requete, bool& enCours);
+    // The 7305's scan started again at lambda, to the end of the range.
+    void reprendBalayage73(int lambda);
     // ---- end of the spectrum block
 
 protected:
@@ -187,6 +192,9 @@ public:
     void demandeAbsLambda();
     void SetLambdaProche(int lambda);
     void StopActionExecute();
+    // The device went away: the run ends as Stop ends it, and the window is as after a search
+    // that found nothing, saying which device was lost.
+    void LiaisonPerdue();
     void FormClose();
 
 protected:
@@ -214,9 +222,23 @@ private:
     void attendsReponse(std::int64_t debutTicks, const std::function<bool()>& fini);
     // The reading check: LambdaEnCours set, a reading asked for, its reply awaited one second.
     void controleLecture();
+    // What Stop and the lost link do to a blank or a spectrum: the range shortened past its
+    // middle, the spectrum validated or the blank completed.
+    void termineRun();
+    // True, with the move's flags cleared, when a run ended since interruptions was read.
+    bool abandonneAttente(std::uint64_t interruptions);
 
     bool detectionEnCours_ = false;
     bool fermeture_ = false;
+    // Runs ended by Stop or by the lost link. A handler or a move that reads it before a wait
+    // and finds it changed after sends nothing more: its run is over.
+    std::uint64_t interruptions_ = 0;
+    // A dark or blank current came back as no number: the zero asks for it again.
+    bool courantIllisible_ = false;
+    // While a blank or spectrum point handler runs: interruptions_ when it started.
+    std::optional<std::uint64_t> pointEnCours_;
+    // The device of the link lost, until the next search: the status line keeps saying so.
+    QString liaisonPerdue_;
     // ---- end of the link block
 
     std::unique_ptr<Tgraphe> graphe_;

@@ -39,8 +39,11 @@ void TSpectreMain::SpectreBtnClick()
 
 void TSpectreMain::LanceSpectre63xx()
 {
+    // Stop, or the lost link, during the move: the run is over before its first point.
+    const std::uint64_t interruptions = interruptions_;
     debutEffectif = std::max(DebutSE->value() - 2 * spectro.pasLambda, spectro.MiniLambda());
     SetLambdaLoin(debutEffectif);
+    if (interruptions_ != interruptions) return;
     demandeAbsLambda();
 }
 
@@ -52,7 +55,9 @@ void TSpectreMain::LanceScan73xx()
         // The instrument scans by itself and sends one current per step, the first at the start
         // of the range; RecoitPointSpectre73 counts them.
         debutEffectif = spectro.DebutLambda;
+        const std::uint64_t interruptions = interruptions_;
         SetLambdaLoin(debutEffectif);
+        if (interruptions_ != interruptions) return;
         spectro.LambdaCourante = debutEffectif;
         demandeCourant(spectro.getScan());
         return;
@@ -65,6 +70,8 @@ void TSpectreMain::LanceScan73xx()
 
 void TSpectreMain::RecoitPointSpectre()
 {
+    // Stop, or the lost link, while this handler waits: its run is over, nothing more is sent.
+    const std::uint64_t interruptions = interruptions_;
     spectro.SetAbsLambda(chaineLue);
     SatureBtn->setVisible(spectro.sature);
     if (spectro.LambdaCourante == spectro.LambdaDemandee && spectro.stable) {
@@ -75,10 +82,12 @@ void TSpectreMain::RecoitPointSpectre()
         SpectreAction->setEnabled(spectro.BlancFait());
         MajAffichage();
     } else {
+        // Elsewhere, not settled yet, or no number at all (noise on the line): asked again.
         if (spectro.faireGOTO)
             SetLambdaProche(spectro.LambdaDemandee);
         else
             attends(spectro.TimeOutAbs);
+        if (interruptions_ != interruptions) return;
         demandeAbsLambda();
     }
 }
@@ -92,10 +101,12 @@ void TSpectreMain::StockePointSpectre()
         montreLambda(lambda);
     };
     if (lambda < spectro.FinLambda) {
+        const std::uint64_t interruptions = interruptions_;
         y[lambda] = spectro.AbsCourante - spectro.AbsBlanc[lambda];
         affiche();
         SetLambdaProche(std::min(lambda + spectro.pasLambda, spectro.FinLambda));
         repeintPointSpectre();
+        if (interruptions_ != interruptions) return;
         demandeAbsLambda();
         return;
     }
@@ -113,6 +124,11 @@ void TSpectreMain::StockePointSpectre()
 void TSpectreMain::RecoitPointSpectre73()
 {
     const int lambda = spectro.LambdaCourante;
+    if (spectro.setCourant(chaineLue) == PasDeMesure) {
+        // No number (noise on the line): this step is scanned again.
+        reprendBalayage73(lambda);
+        return;
+    }
     const bool dansLeVecteur = lambda >= 0 && lambda < TailleVecteur;
     spectro.CourantBlanc = dansLeVecteur ? spectro.AbsBlanc[lambda] : PasDeMesure;
     spectro.SetAbsorbance73(chaineLue);

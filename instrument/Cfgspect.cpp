@@ -138,6 +138,9 @@ void Tspectro::SetAbsLambda(const std::string& chaineLue)
         }
         // The 6320 settles by itself before it answers.
         if (Jenway == j6320) stable = true;
+        // Line noise before the reply, or a cut reply run into the next one, leaves a text that
+        // is no number: never a reading to keep, whatever its first character.
+        if (AbsCourante == PasDeMesure) stable = false;
     } else {
         stable = false;
         ++CompteurLambda;
@@ -156,9 +159,22 @@ void Tspectro::SetAbsorbance(const std::string& chaineLue)
 
 double Tspectro::setCourant(const std::string& chaineLue) const { return StrToReel(sansCaracteres(chaineLue, " ")); }
 
-void Tspectro::SetBlanc73(const std::string& chaineLue) { CourantBlanc = setCourant(chaineLue); }
+// A current that cannot be read leaves the one measured before.
+bool Tspectro::SetBlanc73(const std::string& chaineLue)
+{
+    const double c = setCourant(chaineLue);
+    if (c == PasDeMesure) return false;
+    CourantBlanc = c;
+    return true;
+}
 
-void Tspectro::SetObscurite(const std::string& chaineLue) { CourantObscurite = setCourant(chaineLue); }
+bool Tspectro::SetObscurite(const std::string& chaineLue)
+{
+    const double c = setCourant(chaineLue);
+    if (c == PasDeMesure) return false;
+    CourantObscurite = c;
+    return true;
+}
 
 void Tspectro::SetAbsorbance73(const std::string& chaineLue)
 {

@@ -75,12 +75,14 @@ public:
     int MiniLambda() const;
     std::string NomConstructeur() const;
 
-    // Reply parsers (the line has no terminator and no character <= space but the tab).
+    // Reply parsers (the line has no terminator and no character <= space but the tab). A
+    // reading or a current whose text is no number gives PasDeMesure and is never stable; the
+    // two currents then keep their value and the setter says false.
     void SetAbsLambda(const std::string& chaineLue);
     void SetAbsorbance(const std::string& chaineLue);
     double setCourant(const std::string& chaineLue) const;
-    void SetBlanc73(const std::string& chaineLue);
-    void SetObscurite(const std::string& chaineLue);
+    bool SetBlanc73(const std::string& chaineLue);
+    bool SetObscurite(const std::string& chaineLue);
     void SetAbsorbance73(const std::string& chaineLue);
 
     std::string StrAbs(double valeur) const;

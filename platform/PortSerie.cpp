@@ -101,6 +101,7 @@ void PortSerie::open()
     if (link_ && device == openDevice_ && sameSettings(wanted, openSettings_)) return;
     close();
     lastError_.clear();
+    lostDevice_.clear();
 
     auto fail = [this](const QString& why) {
         log(QStringLiteral("échec d'ouverture : ") + why);
@@ -150,8 +151,11 @@ void PortSerie::clearInput()
 void PortSerie::linkLost(const std::string& why)
 {
     lastError_ = why;
+    lostDevice_ = openDevice_;
     log(QStringLiteral("liaison perdue : ") + QString::fromStdString(why));
     close();
+    events_.push_back({Event::Lost, head_, 0});
+    postDelivery();
 }
 
 int PortSerie::AddDataTrigger(const std::string& text, bool ignoreCase)
@@ -200,6 +204,9 @@ void PortSerie::PutString(const std::string& text)
     }
     try {
         link_->write(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (const SerialLinkLost& e) {
+        linkLost(e.what());
+        throw;
     } catch (const SerialError& e) {
         log(QStringLiteral("émission refusée : ") + QString::fromStdString(e.what()));
         throw;
@@ -323,6 +330,10 @@ void PortSerie::receive(const QByteArray& bytes)
 
 void PortSerie::deliver(const Event& e)
 {
+    if (e.kind == Event::Lost) {
+        if (OnLinkLost) OnLinkLost();
+        return;
+    }
     if (e.kind == Event::Avail) {
         // Every unread byte up to this event's last one, leftovers of earlier events included,
         // so that the handler never lags behind the stream.

@@ -75,6 +75,10 @@ public:
     // Events, run on the main thread.
     std::function<void(int count)> OnTriggerAvail;
     std::function<void(int handle)> OnTriggerData;
+    // The device went away (unplugged, hung up, read or write error): the port has closed
+    // itself. Queued after the events of the bytes received before, and delivered like them,
+    // unless the program closes or opens the port first.
+    std::function<void()> OnLinkLost;
 
     // Opens "COM" ComNumber through the current port map and the provider of its device.
     // Throws SerialError: number out of 1..50, reserved or unknown port, device absent, busy
@@ -86,8 +90,9 @@ public:
     bool isOpen() const { return link_ != nullptr; }
     // The device of the open port ("" when closed).
     QString device() const { return openDevice_; }
-    // Why the port closed itself (link lost), "" when it did not.
+    // Why the port closed itself (link lost), "" when it did not; and the device it had open.
     std::string lastError() const { return lastError_; }
+    QString lostDevice() const { return lostDevice_; }
 
     // A trigger on a byte string (not empty, else SerialError); with ignoreCase, ASCII letters
     // match in either case. Handles start at 1 and are never reused, so 0 can mean "none".
@@ -96,7 +101,8 @@ public:
     bool RemoveTrigger(int handle);
 
     // Sends 8-bit bytes. Throws SerialError when the port is closed (with the reason when it
-    // closed itself), when text is longer than OutSize, or when the device refuses them.
+    // closed itself), when text is longer than OutSize, or when the device refuses them; a
+    // device that has gone closes the port as a failed read does.
     void PutString(const std::string& text);
     // Discards every byte received so far, including what the link holds and has not yet
     // handed over, and every queued event; a trigger cannot match across the flush.
@@ -125,7 +131,7 @@ private:
         std::size_t since;  // bytes received since its last match
     };
     struct Event {
-        enum Kind { Avail, Data } kind;
+        enum Kind { Avail, Data, Lost } kind;
         std::uint64_t end;  // Avail: stream position just past its last byte
         int handle;         // Data
     };
@@ -156,6 +162,7 @@ private:
     QString openDevice_;
     LineSettings openSettings_;
     std::string lastError_;
+    QString lostDevice_;
 
     std::vector<Trigger> triggers_;
     int nextHandle_ = 1;

@@ -17,8 +17,14 @@ bool lacksPermission(const QString& device)
     return info.exists() && (!info.isReadable() || !info.isWritable());
 }
 
+// QSerialPort takes a lock file before it opens the device, so an opening that fails because
+// another program is trying the same name at that moment (a search over the same ports) says
+// PermissionError even when no such device exists: the device file decides.
+bool absent(const QString& device) { return !QFileInfo::exists(device); }
+
 QString openFailure(const QString& device, const QSerialPort& port)
 {
+    if (absent(device)) return QStringLiteral("%1 : périphérique introuvable").arg(device);
     switch (port.error()) {
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("%1 : périphérique introuvable").arg(device);
@@ -83,8 +89,12 @@ public:
             // Qt also reports a read or resource error for a spurious wake-up of its read notifier
             // (read() finds nothing: EAGAIN, or a stale errno), which happens on busy pseudo-terminals.
             // Only a device that has hung up or failed is lost.
+            // Qt stops watching the device after such a read when errno happened to say EAGAIN,
+            // and would never see the next reply while the program waits in the event loop: the
+            // component reads again (a read turns Qt's watch back on).
             if (e != QSerialPort::WriteError && !hungUp()) {
                 port_.clearError();
+                if (onReadyRead) onReadyRead();
                 return;
             }
             if (!failure_.isEmpty()) return;
@@ -108,13 +118,17 @@ public:
 
     QByteArray takeReceived() override
     {
+        // What the device sent before it went is handed over first; the loss at the next call.
+        if (!failure_.isEmpty() && port_.isOpen() && port_.bytesAvailable() > 0) return port_.readAll();
         failIfLost();
         pushOut();
         // A zero timeout only polls; it reports a time-out when nothing is waiting.
         port_.waitForReadyRead(0);
         if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
-        failIfLost();
-        return port_.readAll();
+        // Even when nothing came: reading turns Qt's watch of the device back on.
+        const QByteArray recu = port_.readAll();
+        if (recu.isEmpty()) failIfLost();
+        return recu;
     }
 
 private:
@@ -129,7 +143,7 @@ private:
     {
         if (failure_.isEmpty()) return;
         port_.close();
-        throw SerialError(failure_.toStdString());
+        throw SerialLinkLost(failure_.toStdString());
     }
 
     // Writes what the device takes now; the rest goes on the next call or from the event loop.
@@ -170,6 +184,7 @@ ProbeResult QtSerialProvider::probe(const QString& device)
         port.close();
         return ProbeResult::Opens;
     }
+    if (absent(device)) return ProbeResult::Absent;
     switch (port.error()) {
     case QSerialPort::PermissionError:
     case QSerialPort::OpenError:

@@ -32,10 +32,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown by a link whose device has gone (unplugged, hung up, failed): it will never work again.
+class SerialLinkLost : public SerialError {
+public:
+    using SerialError::SerialError;
+};
+
 // One open connection to a device.
 class SerialLink {
 public:
     virtual ~SerialLink() = default;
+    // Both throw SerialLinkLost once the device has gone.
     virtual void write(const QByteArray& bytes) = 0;
     // Bytes received since the last call; empty when none.
     virtual QByteArray takeReceived() = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, what building and testing Lumetra needs. Installs nothing that is already there.
+# With --fuzz, also clang and its runtimes (libFuzzer and the sanitizers) for scripts/fuzz.sh.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -11,6 +12,7 @@ packages=(
   libxcb1-dev libxcb-xtest0-dev at-spi2-core
   qt6-translations-l10n desktop-file-utils appstream
 )
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace sim {
 
@@ -164,7 +165,7 @@ void Instrument::recoit(char octet, bool lisible)
         ligneAbimee_ = false;
         return;
     }
-    if (pannes_.echo && envoie) envoie(ligne + '\r');
+    if (pannes_.echo && pannesActives() && envoie) envoie(ligne + '\r');
     executeLigne(ligne);
 }
 
@@ -326,44 +327,83 @@ std::string Instrument::texteCourant(double courant) { return fixe(courant, 2); 
 
 void Instrument::repondLigne(std::string corps, bool porteLongueur)
 {
-    if (porteLongueur && pannes_.lambdaFausse > 0) {
-        --pannes_.lambdaFausse;
-        const std::size_t tab = corps.find('\t');
-        corps = corps.substr(0, tab + 1) + std::to_string(std::stoi(corps.substr(tab + 1)) + pannes_.ecartLambda);
+    bool avecCR = true;
+    if (pannesActives()) {
+        if (porteLongueur && pannes_.lambdaFausse > 0) {
+            --pannes_.lambdaFausse;
+            const std::size_t tab = corps.find('\t');
+            corps = corps.substr(0, tab + 1) + std::to_string(std::stoi(corps.substr(tab + 1)) + pannes_.ecartLambda);
+        }
+        if (pannes_.deuxCaracteres && corps.size() > 2) corps.resize(2);
+        if (pannes_.sansCR > 0) {
+            --pannes_.sansCR;
+            avecCR = false;
+        }
     }
-    if (pannes_.deuxCaracteres && corps.size() > 2) corps.resize(2);
-    emet(corps + '\r');
+    emet(avecCR ? corps + '\r' : corps);
 }
 
 void Instrument::repondOK()
 {
-    if (pannes_.sansOK) return;
-    emet(pannes_.okAvecCR ? "OK\r" : "OK");
-}
-
-void Instrument::emet(std::string octets)
-{
-    if (debranche_ || pannes_.muet || !envoie) return;
-    if (pannes_.debranchementApres == 0) {
-        // The cable is pulled: this reply and every later one are lost.
-        pannes_.debranchementApres = -1;
-        debranche_ = true;
-        balayage_.reset();
-        ++generationBalayage_;
-        if (surDebranchement) surDebranchement();
+    if (!pannesActives()) {
+        emet("OK");
         return;
     }
-    if (pannes_.debranchementApres > 0) --pannes_.debranchementApres;
-    std::string bruit;
-    for (int i = 0; i < pannes_.parasites; ++i) {
+    if (pannes_.sansOK) return;
+    const std::string ok = pannes_.okAvecCR ? "OK\r" : "OK";
+    const std::int64_t retard = std::max(pannes_.okRetardMs, 0);
+    if (retard > 0)
+        ordonnanceur_.apres(retard, [this, ok] { emet(ok); });
+    else
+        emet(ok);
+    if (pannes_.okRepeteMs >= 0) ordonnanceur_.apres(retard + pannes_.okRepeteMs, [this, ok] { emet(ok); });
+}
+
+void Instrument::debrancheMaintenant()
+{
+    if (debranche_) return;
+    debranche_ = true;
+    balayage_.reset();
+    ++generationBalayage_;
+    if (surDebranchement) surDebranchement();
+}
+
+std::string Instrument::bruit(int n)
+{
+    std::string b;
+    for (int i = 0; i < n; ++i) {
         char c;
         do {
             c = static_cast<char>(1 + parasites_.entier() % 255);
         } while (c == '\r');
-        bruit += c;
+        b += c;
     }
-    octets = bruit + octets;
-    if (pannes_.coupureMs > 0 && octets.size() >= 2) {
+    return b;
+}
+
+void Instrument::emet(std::string octets)
+{
+    if (debranche_ || !envoie) return;
+    const bool pannes = pannesActives();
+    if (pannes && pannes_.muet) return;
+    if (pannes_.debranchementApres == 0) {
+        // The cable is pulled: this reply and every later one are lost.
+        pannes_.debranchementApres = -1;
+        debrancheMaintenant();
+        return;
+    }
+    if (pannes_.debranchementApres > 0) --pannes_.debranchementApres;
+    ++reponses_;
+    if (pannes) {
+        std::string avant;
+        if (pannes_.deluge > 0) avant = bruit(std::exchange(pannes_.deluge, 0));
+        if (pannes_.parasites > 0 && pannes_.reponsesParasitees != 0) {
+            avant += bruit(pannes_.parasites);
+            if (pannes_.reponsesParasitees > 0) --pannes_.reponsesParasitees;
+        }
+        octets = avant + octets;
+    }
+    if (pannes && pannes_.coupureMs > 0 && octets.size() >= 2) {
         const std::size_t moitie = octets.size() / 2;
         envoie(octets.substr(0, moitie));
         ordonnanceur_.apres(pannes_.coupureMs, [this, reste = octets.substr(moitie)] {

@@ -86,7 +86,8 @@ struct Commande {
 const std::vector<Commande>& commandes(Famille f);
 
 // Faults of the line or of the instrument, switched on by tests and by lumetra-sim's options.
-// A "reply" is everything the instrument sends: a line or an "OK".
+// A "reply" is everything the instrument sends: a line or an "OK". Counted faults (n replies)
+// count down as they strike.
 struct Pannes {
     bool echo = false;            // every request comes back, with its CR, before the reply
     bool muet = false;            // the instrument sends nothing at all
@@ -95,9 +96,17 @@ struct Pannes {
     int ecartLambda = 5;          // ... off by this many nanometres
     bool sansOK = false;          // moves end without "OK"
     bool okAvecCR = false;        // "OK" is followed by a carriage return
-    int parasites = 0;            // garbage bytes (anything but CR) sent before every reply
+    int okRetardMs = 0;           // "OK" comes this many ms after the motor has settled
+    int okRepeteMs = -1;          // >= 0: every "OK" comes a second time, this many ms after the first
+    int parasites = 0;            // garbage bytes (anything but CR) sent before a reply...
+    int reponsesParasitees = -1;  // ... before each of the next n replies; -1: before every reply
+    int sansCR = 0;               // the next n reply lines lose their CR: each runs into the next reply
+    int deluge = 0;               // bytes without end of line (anything but CR) poured out before the next reply
     int coupureMs = 0;            // > 0: every reply is sent in two halves this many ms apart
     int debranchementApres = -1;  // replies still sent before the instrument is unplugged; -1: never
+    // Replies sent as usual before any fault above but the unplugging applies: a fault that
+    // begins in the middle of a run.
+    int apresReponses = 0;
 };
 
 class Ordonnanceur {
@@ -148,7 +157,11 @@ public:
     bool enMouvement() const;
     bool connecte() const { return connecte_; }
     bool debranche() const { return debranche_; }
+    // The cable is pulled now: nothing more is sent or heard until rebranche().
+    void debrancheMaintenant();
     void rebranche() { debranche_ = false; }
+    // Replies sent since power-on (lines and "OK"s; echoes are not replies).
+    int reponsesEnvoyees() const { return reponses_; }
     bool balayageEnCours() const { return balayage_.has_value(); }
     // The last "SCAN:" range received (a, b, step).
     std::optional<std::vector<int>> plageBalayage() const { return plage_; }
@@ -183,6 +196,8 @@ private:
     void repondLigne(std::string corps, bool porteLongueur);
     void repondOK();
     void emet(std::string octets);
+    bool pannesActives() const { return reponses_ >= pannes_.apresReponses; }
+    std::string bruit(int n);
     void cuveAvantMouvement(double depuis, int vers);
     void cuveAvantMesure();
     void cuveApresZero();
@@ -211,6 +226,7 @@ private:
     bool zeroArme_ = false;
     bool connecte_ = false;
     bool debranche_ = false;
+    int reponses_ = 0;
     std::optional<Balayage> balayage_;
     std::uint64_t generationBalayage_ = 0;
     std::optional<std::vector<int>> plage_;

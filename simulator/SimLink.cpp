@@ -170,8 +170,8 @@ void Appareil::versInstrument(const QByteArray& octets)
     for (char octet : octets) {
         t += msParCaractere();
         const auto a = static_cast<std::int64_t>(std::ceil(t - 1e-9));
-        ordonnanceur_.apres(a - maintenant, [this, octet, a, lisible] {
-            recus_.push_back({octet, a, lisible});
+        ordonnanceur_.apres(a - maintenant, [this, octet, a, lisible, maintenant] {
+            recus_.push_back({octet, a, lisible, maintenant});
             instrument_.recoit(octet, lisible);
         });
     }
@@ -186,9 +186,9 @@ void Appareil::versProgramme(const std::string& octets)
     for (char octet : octets) {
         t += msParCaractere();
         const auto a = static_cast<std::int64_t>(std::ceil(t - 1e-9));
-        ordonnanceur_.apres(a - maintenant, [this, octet, a, lisible] {
+        ordonnanceur_.apres(a - maintenant, [this, octet, a, lisible, maintenant] {
             if (!lien_ || instrument_.debranche()) return;
-            emis_.push_back({octet, a, lisible});
+            emis_.push_back({octet, a, lisible, maintenant});
             lien_->recu_ += octet;
             lien_->nouveau_ = true;
         });
@@ -203,19 +203,19 @@ SimLink::~SimLink()
 
 void SimLink::write(const QByteArray& bytes)
 {
-    if (!appareil_) throw platform::SerialError("périphérique simulé supprimé");
+    if (!appareil_) throw platform::SerialLinkLost("périphérique simulé supprimé");
     if (appareil_->debranche())
-        throw platform::SerialError(appareil_->peripherique().toStdString() + " : appareil débranché");
+        throw platform::SerialLinkLost(appareil_->peripherique().toStdString() + " : appareil débranché");
     appareil_->versInstrument(bytes);
 }
 
 QByteArray SimLink::takeReceived()
 {
     nouveau_ = false;
-    if (!appareil_) throw platform::SerialError("périphérique simulé supprimé");
+    if (!appareil_) throw platform::SerialLinkLost("périphérique simulé supprimé");
     appareil_->ordonnanceur_.avance();
     if (appareil_->debranche())
-        throw platform::SerialError(appareil_->peripherique().toStdString() + " : appareil débranché");
+        throw platform::SerialLinkLost(appareil_->peripherique().toStdString() + " : appareil débranché");
     return std::exchange(recu_, QByteArray());
 }
 

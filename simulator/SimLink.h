@@ -56,12 +56,13 @@ private:
     std::shared_ptr<File> file_;
 };
 
-// One byte on the line and the time it arrived (program ms). lisible false: the receiver could
-// not read it (the two ends disagree on the line settings).
+// One byte on the line, the time it arrived and the time its sender put it on the line (program
+// ms). lisible false: the receiver could not read it (the two ends disagree on the line settings).
 struct OctetTrace {
     char octet;
     std::int64_t aMs;
     bool lisible;
+    std::int64_t envoyeA;
 };
 
 class SimLink;

@@ -6,15 +6,18 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Clock.h"
@@ -40,6 +43,9 @@ la première ligne de la sortie ; ouvrir ce périphérique comme un port série.
   --time-scale F          0 < F <= 1 : toutes les durées de l'appareil multipliées par F
                           (comme le programme lancé avec la même option)
   --parent PID            s'arrêter quand le processus PID, qui l'a lancé, s'arrête
+  --link CHEMIN           créer aussi le lien symbolique CHEMIN vers le périphérique (remplace
+                          un ancien lien, retiré à la fin) : un nom qui ne change pas d'un
+                          lancement à l'autre, pour lumetra --port 1=CHEMIN
   --trace                 écrire chaque octet échangé sur la sortie d'erreur
   --list-samples          lister les échantillons et quitter
   --help                  cette aide
@@ -52,8 +58,14 @@ Pannes :
   --lambda-offset D       ... décalée de D nm (défaut 5)
   --no-ok                 pas de "OK" à la fin des déplacements
   --ok-cr                 "OK" suivi d'un retour chariot
+  --late-ok MS            "OK" envoyé MS ms en retard
+  --double-ok MS          chaque "OK" envoyé une seconde fois, MS ms après le premier
   --garbage N             N octets parasites avant chaque réponse
+  --garbage-replies K     ... avant les K réponses suivantes seulement
+  --no-cr N               les N réponses suivantes perdent leur retour chariot
+  --flood N               N octets sans fin de ligne avant la réponse suivante
   --split MS              chaque réponse envoyée en deux moitiés à MS ms d'intervalle
+  --faults-after N        les pannes ci-dessus (sauf le débranchement) commencent après N réponses
   --disconnect-after N    débrancher l'appareil après N réponses
 
 Commandes sur l'entrée standard, une par ligne, pendant que l'appareil tourne :
@@ -61,8 +73,10 @@ Commandes sur l'entrée standard, une par ligne, pendant que l'appareil tourne :
   cuvette CONTENU         mettre le solvant ou l'échantillon dans la cuve
 )";
 
-const char* const Options[] = {"model", "sample", "concentration", "rate", "cuvette", "noise", "seed", "time-scale", "parent",
-                               "wrong-lambda", "lambda-offset", "garbage", "split", "disconnect-after"};
+const char* const Options[] = {"model",        "sample",          "concentration", "rate",     "cuvette",  "noise",
+                               "seed",         "time-scale",      "parent",        "link",     "wrong-lambda",
+                               "lambda-offset", "late-ok",        "double-ok",     "garbage",  "garbage-replies",
+                               "no-cr",        "flood",           "split",         "faults-after", "disconnect-after"};
 const char* const Interrupteurs[] = {"trace", "list-samples", "help", "echo", "silent",
                                      "two-chars", "no-ok", "ok-cr"};
 
@@ -130,6 +144,48 @@ int entier(const Arguments& a, const std::string& nom, int defaut, int mini, int
     if (it->second.empty() || *fin != '\0' || v < mini || v > maxi)
         arrete("valeur incorrecte pour --" + nom + " : " + it->second);
     return int(v);
+}
+
+// The link of --link, removed when the program ends, however it ends but SIGKILL. A signal
+// handler may only call what is async-signal-safe: the path waits in a fixed buffer.
+char cheminLien[4096];
+
+void retireLien()
+{
+    if (cheminLien[0]) ::unlink(cheminLien);
+    cheminLien[0] = '\0';
+}
+
+extern "C" void finParSignal(int signal)
+{
+    retireLien();
+    ::_exit(128 + signal);
+}
+
+// Makes chemin a symbolic link to cible. An old link there is replaced; any other file is
+// left alone and refused.
+bool lienStable(const std::string& chemin, const std::string& cible, QString* pourquoi)
+{
+    if (chemin.empty() || chemin.size() >= sizeof cheminLien) {
+        *pourquoi = QStringLiteral("chemin vide ou trop long");
+        return false;
+    }
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) == 0) {
+        if (!S_ISLNK(etat.st_mode)) {
+            *pourquoi = QString::fromStdString(chemin) + QStringLiteral(" existe et n'est pas un lien symbolique");
+            return false;
+        }
+        ::unlink(chemin.c_str());
+    }
+    if (::symlink(cible.c_str(), chemin.c_str()) != 0) {
+        *pourquoi = QString::fromStdString(chemin) + QStringLiteral(" : ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    std::snprintf(cheminLien, sizeof cheminLien, "%s", chemin.c_str());
+    std::atexit(retireLien);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, finParSignal);
+    return true;
 }
 
 std::string imprimable(char c)
@@ -221,8 +277,14 @@ int main(int argc, char** argv)
     p.okAvecCR = args.interrupteurs.count("ok-cr") > 0;
     p.lambdaFausse = entier(args, "wrong-lambda", 0, 0, 1000000);
     p.ecartLambda = entier(args, "lambda-offset", p.ecartLambda, -1000, 1000);
+    p.okRetardMs = entier(args, "late-ok", 0, 0, 600000);
+    p.okRepeteMs = entier(args, "double-ok", -1, 0, 600000);
     p.parasites = entier(args, "garbage", 0, 0, 1000);
+    p.reponsesParasitees = entier(args, "garbage-replies", -1, 0, 1000000000);
+    p.sansCR = entier(args, "no-cr", 0, 0, 1000000000);
+    p.deluge = entier(args, "flood", 0, 0, 100000000);
     p.coupureMs = entier(args, "split", 0, 0, 600000);
+    p.apresReponses = entier(args, "faults-after", 0, 0, 1000000000);
     p.debranchementApres = entier(args, "disconnect-after", -1, 0, 1000000000);
 
     instrument.surChangementCuve = [](sim::Contenu c) {
@@ -261,6 +323,13 @@ int main(int argc, char** argv)
     if (!hote.ouvre(&erreur)) {
         std::cerr << "lumetra-sim : pseudo-terminal impossible : " << erreur.toStdString() << std::endl;
         return 1;
+    }
+    if (args.valeurs.count("link")) {
+        QString pourquoi;
+        if (!lienStable(args.valeurs.at("link"), hote.cheminEsclave().toStdString(), &pourquoi)) {
+            std::cerr << "lumetra-sim : --link : " << pourquoi.toStdString() << std::endl;
+            return 1;
+        }
     }
     std::cout << hote.cheminEsclave().toStdString() << std::endl;
     const sim::FicheModele& f = instrument.fiche();

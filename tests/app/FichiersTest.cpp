@@ -140,14 +140,15 @@ TEST_F(FichierSpectre, ASavedSpectrumReadsBackOnlyUnderTheSameDecimalSeparator)
         }
         grapheSpectre->valeurY.fill(0.9);
         platform::ScopedLocale l(c.lu);
-        ASSERT_TRUE(m().FileOpenAccept(nom));
+        // Not one line reads under the other separator: the spectrum on screen stays.
+        ASSERT_EQ(m().FileOpenAccept(nom), c.relu);
         for (int lambda = 320; lambda <= 1000; ++lambda) {
             const bool ecrit = lambda >= 400 && lambda <= 700 && lambda % 2 == 0;
-            const double attendu = ecrit && c.relu ? mesure[lambda] : PasDeMesure;
+            const double attendu = !c.relu ? 0.9 : ecrit ? mesure[lambda] : PasDeMesure;
             ASSERT_NEAR(grapheSpectre->valeurY[lambda], attendu, 5e-4) << c.ecrit << c.lu << " " << lambda;
         }
-        EXPECT_EQ(spectro.DebutLambda, c.relu ? 400 : 1000) << c.ecrit << c.lu;
-        EXPECT_EQ(spectro.FinLambda, c.relu ? 700 : 1000) << c.ecrit << c.lu;
+        EXPECT_EQ(spectro.DebutLambda, 400) << c.ecrit << c.lu;
+        EXPECT_EQ(spectro.FinLambda, 700) << c.ecrit << c.lu;
     }
 }
 
@@ -162,12 +163,13 @@ TEST_F(FichierSpectre, OpeningSkipsTheHeaderAndAnyLineItCannotUse)
     };
     const std::vector<Cas> cas = {
         {"un seul point", Entete + "500\t1.2\r\n", {{500, 1.2}}, 500, 500},
-        {"la ligne de données parmi les trois premières", "x\r\ny\r\n500\t1.2\r\n", {}, 1000, 1000},
-        {"fichier vide", "", {}, 1000, 1000},
+        // No point at all: the file is refused and the spectrum on screen stays (its range too).
+        {"la ligne de données parmi les trois premières", "x\r\ny\r\n500\t1.2\r\n", {}, 400, 700},
+        {"fichier vide", "", {}, 400, 700},
         {"hors du vecteur, sous le modèle", Entete + "3000\t0.5\r\n-1\t0.5\r\n250\t0.5\r\n600\t0.1\r\n",
          {{250, 0.5}, {600, 0.1}}, 600, 600},
         {"conversions manquées", Entete + "abc\t0.5\r\n510\tabc\r\n520\r\n530\t0.5\t7\r\n540\t\r\n\t0.5\r\n0x20\t1\r\n",
-         {}, 1000, 1000},
+         {}, 400, 700},
         {"espaces et signes", Entete + " 510 \t 0.3 \r\n+520\t-0.25\r\n", {{510, 0.3}, {520, -0.25}}, 510, 520},
         {"la dernière valeur l'emporte", Entete + "530\t0.1\r\n530\t0.2\r\n", {{530, 0.2}}, 530, 530},
         {"fins de ligne diverses", "a\nb\rc\r\n540\t0.4\n550\t0.5\r560\t0.6", {{540, 0.4}, {550, 0.5}, {560, 0.6}}, 540,
@@ -180,10 +182,14 @@ TEST_F(FichierSpectre, OpeningSkipsTheHeaderAndAnyLineItCannotUse)
         const QString nom = chemin("lu.txt");
         ecrit(nom, c.octets);
         grapheSpectre->valeurY.fill(0.9);
-        ASSERT_TRUE(m().FileOpenAccept(nom)) << c.quoi;
+        spectro.DebutLambda = 400;
+        spectro.FinLambda = 700;
+        const bool lu = !c.points.empty();
+        ASSERT_EQ(m().FileOpenAccept(nom), lu) << c.quoi;
         Vecteur attendu;
         attendu.fill(0.9);
-        for (int l = 320; l <= 1000; ++l) attendu[l] = PasDeMesure;
+        if (lu)
+            for (int l = 320; l <= 1000; ++l) attendu[l] = PasDeMesure;
         for (auto [l, v] : c.points) attendu[l] = v;
         for (int l = 0; l < TailleVecteur; ++l) ASSERT_EQ(grapheSpectre->valeurY[l], attendu[l]) << c.quoi << " " << l;
         EXPECT_EQ(spectro.DebutLambda, c.debut) << c.quoi;

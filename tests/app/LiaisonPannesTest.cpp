@@ -76,18 +76,20 @@ TEST(Pannes, NoFaultCrashesTheLinkOrHoldsItBeyondItsTimeOuts)
         EXPECT_FALSE(LiaisonAcces::gotoEnCours(m));
         double lu = 0;
         EXPECT_LE(duree([&] { lu = m.getAbsorbance(); }), UneSeconde);
-        // A reply that is no number still ends the reading, without a value.
-        EXPECT_TRUE(b.etat() == esAttente || (b.etat() == esAbsorbance && lu == PasDeMesure));
+        // A reply that is no number still ends the reading, without a value; a lost link
+        // leaves the window as after a search that found nothing.
+        EXPECT_TRUE(b.etat() == esAttente || b.etat() == esTest || (b.etat() == esAbsorbance && lu == PasDeMesure));
         EXPECT_LE(duree([&] { m.SetLambdaProche(602); }), MaxProche);
         EXPECT_FALSE(LiaisonAcces::gotoEnCours(m));
         EXPECT_FALSE(LiaisonAcces::LambdaEnCours(m));
         EXPECT_LE(duree([&] { lu = m.getAbsorbance(); }), UneSeconde);
-        EXPECT_TRUE(b.etat() == esAttente || b.etat() == esAbsorbance);
+        EXPECT_TRUE(b.etat() == esAttente || b.etat() == esAbsorbance || (p.debranche && b.etat() == esTest));
 
         EXPECT_EQ(m.VoieSerie.isOpen(), !p.debranche);
         if (p.debranche) {
             EXPECT_EQ(lu, PasDeMesure);
-            EXPECT_TRUE(m.statusText().startsWith(QStringLiteral("Erreur de la voie série : "))) << m.statusText().toStdString();
+            EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:p1"));
+            EXPECT_EQ(b.etat(), esTest);
         }
         m.close();
         EXPECT_FALSE(m.VoieSerie.isOpen());

@@ -4,7 +4,13 @@
 #include "platform/PortSerie.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -102,6 +108,45 @@ TEST_F(SerialOnPty, EventsComeFromTheEventLoopToo)
     EXPECT_EQ(events, (std::vector<std::string>{"1.5\t600\r#1"}));
 }
 
+// Bytes taken in by a wait of the program (a read that polls) in the same turn of the event
+// loop as the read notifier: Qt's own read then finds nothing and reports the error errno
+// happens to hold; with EAGAIN it stops watching the device. The port must go on hearing it
+// from the event loop, or a run that waits for its next reply there hangs.
+TEST_F(SerialOnPty, AReadThatFindsNothingDoesNotDeafenThePort)
+{
+    port.open();
+    port.AddDataTrigger("\r", false);
+    for (int tour = 0; tour < 5; ++tour) {
+        SCOPED_TRACE(tour);
+        const std::size_t avant = events.size();
+        writeMaster("0.1\t500\r");
+        ASSERT_TRUE(readable(slave));
+        // errno as another call left it: Qt reads the stale value as the cause of its empty read.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                port.ProcessCommunications();
+                errno = EAGAIN;
+            },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(events.size(), avant + 1);
+        // Whatever the port posted runs now, before the next reply: only the event loop's watch
+        // of the device can bring that one in.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        // The next reply comes while the program waits in the event loop only.
+        writeMaster("0.2\t502\r");
+        ASSERT_TRUE(readable(slave));
+        for (int i = 0; i < 20 && events.size() == avant + 1; ++i) {
+            pollfd p{slave, POLLIN, 0};
+            ::poll(&p, 1, 50);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(events.size(), avant + 2) << "the event loop no longer hears the device";
+        EXPECT_TRUE(port.isOpen());
+    }
+}
+
 TEST_F(SerialOnPty, AHeldTerminalIsAvailableButCannotBeOpenedTwice)
 {
     EXPECT_TRUE(platform::PortComDisponible(1));
@@ -128,21 +173,54 @@ TEST_F(SerialOnPty, AHeldTerminalIsAvailableButCannotBeOpenedTwice)
     EXPECT_TRUE(second.isOpen());
 }
 
+// Before it opens a device, QSerialPort takes the lock file LCK..<name> in the first of these
+// folders it may write to. Another program searching the same ports holds it for a moment (the
+// test programs do, run side by side). Held here in every one of them, so the opening meets it.
+std::vector<std::unique_ptr<QLockFile>> verrousDe(const QString& nom)
+{
+    std::vector<std::unique_ptr<QLockFile>> verrous;
+    for (const QString& dossier : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                                   QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
+        if (!QFileInfo(dossier).isWritable()) continue;
+        auto v = std::make_unique<QLockFile>(dossier + QStringLiteral("/LCK..") + nom);
+        if (v->tryLock(0)) verrous.push_back(std::move(v));
+    }
+    return verrous;
+}
+
 TEST_F(SerialOnPty, AnAbsentDeviceIsReportedAsSuch)
 {
-    port.ComNumber = 2;
-    try {
-        port.open();
-        ADD_FAILURE() << "opened";
-    } catch (const SerialError& e) {
-        EXPECT_EQ(std::string(e.what()), "COM2 : /dev/ttyLumetraAbsent : périphérique introuvable");
+    // A name of this process's own, so that the lock held here meets no copy of this test.
+    const QString nom = QStringLiteral("ttyLumetraAbsent%1").arg(::getpid());
+    map.addIniEntries({{"3", QStringLiteral("/dev/") + nom}});
+    for (const bool verrouille : {false, true}) {
+        SCOPED_TRACE(verrouille ? "while another program tries it" : "alone");
+        const auto verrous = verrouille ? verrousDe(nom) : std::vector<std::unique_ptr<QLockFile>>{};
+        if (verrouille) {
+            ASSERT_FALSE(verrous.empty());
+        }
+        EXPECT_FALSE(platform::PortComDisponible(3));
+        port.ComNumber = 3;
+        try {
+            port.open();
+            ADD_FAILURE() << "opened";
+        } catch (const SerialError& e) {
+            EXPECT_EQ(std::string(e.what()), "COM3 : /dev/" + nom.toStdString() + " : périphérique introuvable");
+        }
     }
 }
 
-TEST_F(SerialOnPty, AHungUpTerminalClosesThePort)
+TEST_F(SerialOnPty, AHungUpTerminalClosesThePortAndSaysSoOnce)
 {
     port.open();
     port.AddDataTrigger("\r", false);
+    int pertes = 0;
+    port.OnLinkLost = [&] {
+        ++pertes;
+        EXPECT_FALSE(port.isOpen());
+    };
+    writeMaster("0.1\t500\r");
+    processUntil(1);
     ::close(master);
     master = -1;
     for (int i = 0; i < 10 && port.isOpen(); ++i) {
@@ -151,7 +229,26 @@ TEST_F(SerialOnPty, AHungUpTerminalClosesThePort)
     }
     EXPECT_FALSE(port.isOpen());
     EXPECT_NE(port.lastError().find("liaison perdue"), std::string::npos) << port.lastError();
+    EXPECT_EQ(port.lostDevice(), device);
+    EXPECT_EQ(events, (std::vector<std::string>{"0.1\t500\r#1"}));
+    EXPECT_EQ(pertes, 1);
     EXPECT_THROW(port.PutString("A\r"), SerialError);
+    port.ProcessCommunications();
+    EXPECT_EQ(pertes, 1);
+}
+
+TEST_F(SerialOnPty, AWriteToAHungUpTerminalClosesThePortToo)
+{
+    port.open();
+    int pertes = 0;
+    port.OnLinkLost = [&] { ++pertes; };
+    ::close(master);
+    master = -1;
+    EXPECT_THROW(port.PutString("A\r"), SerialError);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.lostDevice(), device);
+    port.ProcessCommunications();
+    EXPECT_EQ(pertes, 1);
 }
 
 }  // namespace

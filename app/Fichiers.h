@@ -1,0 +1,20 @@
+#pragma once
+// The reader of the program's own spectrum file, apart from the window that opens it.
+
+#include <QIODevice>
+
+#include "instrument/Cfgspect.h"
+
+struct SpectreLu {
+    // depart with its slots from mini to maxi emptied, then every slot a data line sets.
+    Vecteur y;
+    // Data lines that gave a measurement (a value other than PasDeMesure).
+    int mesures = 0;
+    // The reading stopped on an error of the device, not at the end of the file.
+    bool erreurLecture = false;
+};
+
+// Reads f to its end (or to its first read error): three header lines, whatever they hold,
+// then "wavelength TAB absorbance" lines, the absorbance with the user's decimal separator.
+// Lines that cannot be used are skipped.
+SpectreLu litSpectre(QIODevice& f, const Vecteur& depart, int mini, int maxi);

@@ -1,0 +1,551 @@
+// The faults of the line and of the instrument, in every phase of the link: the search, a long
+// move, the zero, the blank, the spectrum. One table, one runner. Each cell checks that
+// - the phase ends, by itself or by Stop, within the link's own time-outs;
+// - what was measured before the fault stays exactly, and nothing wrong is stored after it;
+// - the operator sees what happened (caption, status line, message box);
+// - after Stop nothing more is sent to the instrument.
+// Most rows run the in-process instrument on the virtual clock; the last ones run lumetra-sim
+// on a real pseudo-terminal (ended mid-scan, garbage on the line), on the real clock sped up.
+// Rows for the kinetics and Beer-Lambert runs go into the same table, with a phase of their own.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "simulator/ProcessusSim.h"
+#include "tests/app/BoutBanc.h"
+
+namespace {
+
+// The range of every run of the table: 500 to 540 nm by 2 nm; the 63xx runs start at 496 nm.
+constexpr int Debut = 500;
+constexpr int Fin = 540;
+// The fault strikes once this wavelength is measured: before the middle of the range, so that
+// Stop leaves the range as it was.
+constexpr int Arme = 516;
+// Time the operator waits on a run that no longer moves before pressing Stop.
+constexpr std::int64_t Patience = 20000;
+
+// The longest each phase may wait, from the link's fixed timings: one-second deadlines (a little
+// over 1000 ms on 55 ms ticks), 100 ms and 1000 ms steps, the pauses.
+constexpr std::int64_t UneSeconde = 1100;
+constexpr std::int64_t Recherche63 = 500 + 2 * 14 * 100 + 100;
+constexpr std::int64_t Recherche73 = UneSeconde + 100;
+// To 600 nm from anywhere: a check, at most 21 one-second steps, two checks, 500 ms.
+constexpr std::int64_t Loin = UneSeconde + 22 * 1000 + 2 * UneSeconde + 500;
+constexpr std::int64_t Zero63 = 3 * (1200 + 6 * UneSeconde);
+constexpr std::int64_t Zero73 = 2 * 3 * (250 + 1200 + UneSeconde);
+// After Stop, the wait under way runs out (a reading check's deadline) and the handlers go.
+constexpr std::int64_t ApresStop = UneSeconde + 250;
+// After the device goes, the port finds out at its next look (a one-second step at most).
+constexpr std::int64_t ApresPerte = 1000 + 250;
+// One more reading asked for, after a spoiled reply: the short move and its checks at most.
+constexpr std::int64_t Reprise = 2 * 2500 + 600 + 2 * UneSeconde + 250;
+
+enum class Phase { Recherche, Deplacement, Zero, Blanc, Spectre };
+enum class Issue { Seule, Stop, Perte };                       // how the phase ends
+enum class Ecran { Trouve, Introuvable, Echo, Perdu };         // what the window says afterwards
+enum class Voie { Virtuelle, Pty };
+
+struct Cellule {
+    const char* panne;
+    TJenway modele;
+    Phase phase;
+    // The fault, switched on at the start of the phase (the blank and the spectrum: once Arme is
+    // measured). On the pseudo-terminal the faults are lumetra-sim's options instead.
+    std::function<void(sim::Pannes&)> arme;
+    Issue issue;
+    Ecran ecran;
+    // What the fault may add to a run that ends by itself: Reprise per spoiled reply, the line
+    // time of a flood.
+    std::int64_t margeMs = 0;
+    // Stop is pressed while a move's reading check waits, deep inside the handlers.
+    bool stopPendantUnControle = false;
+    Voie voie = Voie::Virtuelle;
+    QStringList optionsSim = {};
+};
+
+const char* nomPhase(Phase p)
+{
+    switch (p) {
+    case Phase::Recherche: return "detection";
+    case Phase::Deplacement: return "long move";
+    case Phase::Zero: return "zero";
+    case Phase::Blanc: return "blank";
+    case Phase::Spectre: return "spectrum";
+    }
+    return "";
+}
+
+Tspectro instrumentDe(TJenway modele)
+{
+    Tspectro s = bout::instrument(modele, Debut, Fin, 2, 3);
+    // A blank of an earlier session, which every phase but the blank must leave alone: an
+    // absorbance, or on the 7305 a current.
+    const double niveau = modele == j7305 ? 8000.0 : 0.0;
+    for (int l = 300; l <= 600; ++l) s.AbsBlanc[l] = niveau + (l % 7 == 0 ? 0.0125 : 0.0);
+    return s;
+}
+
+// Where a row runs: the program's windows and the instrument behind port 3.
+class Poste {
+public:
+    virtual ~Poste() = default;
+    virtual TSpectreMain& m() = 0;
+    virtual std::int64_t t() const = 0;
+    virtual platform::ScriptedPrompts& prompts() = 0;
+    // The event loop while the program waits for nothing of its own: until the run ends,
+    // limiteMs pass or apres() says so.
+    virtual void tourne(std::int64_t limiteMs, const std::function<bool()>& apres) = 0;
+    // Time goes on whatever the state: replies still on their way arrive.
+    virtual void avance(std::int64_t ms) = 0;
+    virtual void panne(const Cellule& c) = 0;
+    // When the device went, -1 while it is there.
+    virtual std::int64_t perteA() const = 0;
+    // Every byte the instrument received, when the program can see them (not on a pty).
+    virtual const std::vector<sim::OctetTrace>* recus() const = 0;
+    virtual QString peripherique() const = 0;
+    // Presses Stop once Patience has passed after now, as the operator would: the click goes
+    // through the event loop, wherever the program next lets it run. quand() delays it further.
+    virtual void stopApres(std::function<void()> clic, std::function<bool()> quand) = 0;
+
+    bool enCours() const { return grapheSpectre->etatSpectre == esBlancEnCours || grapheSpectre->etatSpectre == esSpectreEnCours; }
+};
+
+class PosteVirtuel : public Poste {
+public:
+    explicit PosteVirtuel(TJenway modele) : b_(instrumentDe(modele))
+    {
+        // The optics of lumetra-sim --noise 0, so that both ways read the same values.
+        sim::Appareil& a = b_.place();
+        a.optique().setBruit(0);
+        a.optique().setVitesseReaction(0);
+        auto avant = a.instrument().surDebranchement;
+        a.instrument().surDebranchement = [this, avant] {
+            perte_ = b_.horloge.elapsedMs();
+            if (avant) avant();
+        };
+    }
+    TSpectreMain& m() override { return b_.m(); }
+    std::int64_t t() const override { return b_.horloge.elapsedMs(); }
+    platform::ScriptedPrompts& prompts() override { return b_.prompts(); }
+    void tourne(std::int64_t limiteMs, const std::function<bool()>& apres) override { b_.laisseTourner(limiteMs, apres); }
+    void avance(std::int64_t ms) override { b_.avance(ms); }
+    void panne(const Cellule& c) override { c.arme(b_.appareil->pannes()); }
+    std::int64_t perteA() const override { return perte_; }
+    const std::vector<sim::OctetTrace>* recus() const override { return &b_.appareil->recus(); }
+    QString peripherique() const override { return b_.appareil->peripherique(); }
+    void stopApres(std::function<void()> clic, std::function<bool()> quand) override
+    {
+        sonde(t() + Patience, std::move(clic), std::move(quand));
+    }
+
+private:
+    void sonde(std::int64_t a, std::function<void()> clic, std::function<bool()> quand)
+    {
+        b_.horloge.schedule(a, [this, clic, quand] {
+            if (quand && !quand()) {
+                sonde(t() + 10, clic, quand);
+                return;
+            }
+            QMetaObject::invokeMethod(m().StopAction, clic, Qt::QueuedConnection);
+        });
+    }
+    bout::Banc b_;
+    std::int64_t perte_ = -1;
+};
+
+// lumetra-sim on a pseudo-terminal, the program on the real clock, both ten times faster.
+class PostePty : public Poste {
+public:
+    static constexpr double Echelle = 0.1;
+
+    PostePty(TJenway modele, const QStringList& options)
+    {
+        horloge().setTimeScale(Echelle);
+        QString erreur;
+        simulateur_ = sim::ProcessusSim::demarre(static_cast<sim::Modele>(modele),
+                                                 QStringList{"--noise", "0", "--cuvette", "echantillon", "--time-scale",
+                                                             QString::number(Echelle)} + options,
+                                                 &erreur);
+        EXPECT_TRUE(simulateur_) << erreur.toStdString();
+        ports_.setSystemDevices({});
+        if (simulateur_) ports_.addPortOption(QStringLiteral("3=") + simulateur_->peripherique());
+        platform::PortMap::setCurrent(&ports_);
+        fenetres_.emplace(instrumentDe(modele));
+        m().show();
+    }
+    ~PostePty() override
+    {
+        fenetres_.reset();
+        platform::PortMap::setCurrent(nullptr);
+        simulateur_.reset();
+        horloge().setTimeScale(1.0);
+    }
+    TSpectreMain& m() override { return fenetres_->main(); }
+    std::int64_t t() const override { return horloge().elapsedMs(); }
+    platform::ScriptedPrompts& prompts() override { return fenetres_->prompts; }
+    void tourne(std::int64_t limiteMs, const std::function<bool()>& apres) override
+    {
+        const std::int64_t fin = t() + limiteMs;
+        while (enCours() && t() < fin) {
+            QCoreApplication::processEvents();
+            m().VoieSerie.ProcessCommunications();
+            if (apres && apres()) return;
+            if (!enCours()) break;
+            horloge().sleep(5);
+        }
+    }
+    void avance(std::int64_t ms) override
+    {
+        const std::int64_t fin = t() + ms;
+        while (t() < fin) {
+            QCoreApplication::processEvents();
+            m().VoieSerie.ProcessCommunications();
+            horloge().sleep(5);
+        }
+    }
+    // The one fault the table asks of a pseudo-terminal at a given moment: the instrument
+    // program ends, and the kernel closes the master side. The others are lumetra-sim's options.
+    void panne(const Cellule& c) override
+    {
+        if (!simulateur_ || c.issue != Issue::Perte) return;
+        simulateur_->processus().kill();
+        simulateur_->processus().waitForFinished(5000);
+        perte_ = t();
+    }
+    std::int64_t perteA() const override { return perte_; }
+    const std::vector<sim::OctetTrace>* recus() const override { return nullptr; }
+    QString peripherique() const override { return simulateur_ ? simulateur_->peripherique() : QString(); }
+    void stopApres(std::function<void()>, std::function<bool()>) override { ADD_FAILURE() << "no Stop row on a pty"; }
+
+private:
+    static platform::RealClock& horloge() { return dynamic_cast<platform::RealClock&>(platform::Clock::current()); }
+    std::unique_ptr<sim::ProcessusSim> simulateur_;
+    platform::PortMap ports_;
+    std::optional<FenetresDeTest> fenetres_;
+    std::int64_t perte_ = -1;
+};
+
+std::unique_ptr<Poste> poste(const Cellule& c)
+{
+    if (c.voie == Voie::Pty) return std::make_unique<PostePty>(c.modele, c.optionsSim);
+    return std::make_unique<PosteVirtuel>(c.modele);
+}
+
+// What a phase measures: the blank for the blank, the spectrum for the spectrum.
+Vecteur& mesures(Phase p) { return p == Phase::Blanc ? spectro.AbsBlanc : grapheSpectre->valeurY; }
+
+struct Reference {
+    Vecteur valeurs;
+    std::int64_t dureeMs;
+};
+
+// The phase on a clean line, once per model and phase: what every faulty run must store.
+const Reference& reference(TJenway modele, Phase phase)
+{
+    static std::map<std::pair<TJenway, Phase>, Reference> faites;
+    const auto cle = std::make_pair(modele, phase);
+    if (auto it = faites.find(cle); it != faites.end()) return it->second;
+    PosteVirtuel p(modele);
+    p.m().ConnectBtn->click();
+    EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
+    const std::int64_t debut = p.t();
+    (phase == Phase::Blanc ? p.m().BlancAction : p.m().SpectreAction)->trigger();
+    p.tourne(4 * 3600 * 1000, {});
+    EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
+    return faites[cle] = {mesures(phase), p.t() - debut};
+}
+
+void execute(const Cellule& c)
+{
+    // Before the row's own windows and instrument exist: the reference has its own.
+    const bool run = c.phase == Phase::Blanc || c.phase == Phase::Spectre;
+    const Reference* juste = run ? &reference(c.modele, c.phase) : nullptr;
+    std::unique_ptr<Poste> p = poste(c);
+    TSpectreMain& m = p->m();
+    const Vecteur blancAvant = spectro.AbsBlanc;
+    const std::int64_t recherche = c.modele <= genova ? Recherche63 : Recherche73;
+
+    if (c.phase == Phase::Recherche) {
+        p->panne(c);
+    } else {
+        m.ConnectBtn->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grapheSpectre->etatSpectre, esAttente) << "the search before the fault";
+    }
+    const std::int64_t debut = p->t();
+    std::optional<Vecteur> avantPanne, avantFin;
+    // The last values as the run left them, before Stop or the lost link completes them.
+    const std::function<void()> photo = [&] { avantFin = mesures(c.phase); };
+    std::optional<std::int64_t> stopA;
+    bool stopActif = false;
+    std::optional<std::pair<double, double>> courants;
+    auto fin = p->t();
+
+    switch (c.phase) {
+    case Phase::Recherche:
+        m.ConnectBtn->click();
+        EXPECT_LE(p->t() - debut, recherche);
+        break;
+    case Phase::Deplacement:
+        p->panne(c);
+        m.SetLambdaLoin(600);
+        EXPECT_LE(p->t() - debut, Loin);
+        break;
+    case Phase::Zero: {
+        m.SetZeroProc();
+        courants = {spectro.CourantObscurite, spectro.CourantBlanc};
+        const std::int64_t d = p->t();
+        p->panne(c);
+        m.SetZeroProc();
+        EXPECT_LE(p->t() - d, c.modele <= genova ? Zero63 : Zero73);
+        break;
+    }
+    case Phase::Blanc:
+    case Phase::Spectre: {
+        const Vecteur& v = mesures(c.phase);
+        const auto perteDuPort = m.VoieSerie.OnLinkLost;
+        m.VoieSerie.OnLinkLost = [&, perteDuPort] {
+            photo();
+            perteDuPort();
+        };
+        (c.phase == Phase::Blanc ? m.BlancAction : m.SpectreAction)->trigger();
+        std::int64_t armeA = 0;
+        p->tourne(4 * 3600 * 1000, [&] {
+            if (v[Arme] == PasDeMesure) return false;
+            avantPanne = v;
+            armeA = p->t();
+            p->panne(c);
+            return true;
+        });
+        ASSERT_TRUE(avantPanne) << "the run ended before " << Arme << " nm";
+        if (c.issue == Issue::Stop) {
+            p->stopApres(
+                [&] {
+                    photo();
+                    stopA = p->t();
+                    stopActif = m.StopAction->isEnabled();
+                    m.StopAction->trigger();
+                },
+                c.stopPendantUnControle ? std::function<bool()>([&] { return SpectreAcces::LambdaEnCours(m); })
+                                        : std::function<bool()>());
+        }
+        p->tourne(4 * 3600 * 1000, {});
+        fin = p->t();
+        if (!avantFin) photo();
+        switch (c.issue) {
+        case Issue::Seule:
+            EXPECT_LE(fin - debut, juste->dureeMs + c.margeMs) << "ends by itself";
+            break;
+        case Issue::Stop:
+            ASSERT_TRUE(stopA);
+            EXPECT_TRUE(stopActif) << "the run had ended by itself before Stop";
+            EXPECT_GE(*stopA - armeA, Patience);
+            EXPECT_LE(fin - *stopA, ApresStop);
+            break;
+        case Issue::Perte:
+            ASSERT_GE(p->perteA(), 0);
+            EXPECT_LE(fin - p->perteA(), ApresPerte + (c.voie == Voie::Pty ? 5000 : 0));
+            break;
+        }
+        break;
+    }
+    }
+    // Replies still on their way arrive, and change nothing.
+    const Vecteur aLaFin = mesures(c.phase);
+    p->avance(10000);
+    EXPECT_FALSE(p->enCours());
+
+    // What the operator sees.
+    const QString modele = QString::fromLatin1(NomsJenway[c.modele]);
+    switch (c.ecran) {
+    case Ecran::Trouve:
+        EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
+        EXPECT_EQ(m.windowTitle(), modele + QStringLiteral(" : tracé de spectre pour Mesurion"));
+        EXPECT_EQ(m.statusText(), modele);
+        EXPECT_FALSE(m.ConnectBtn->isVisible());
+        break;
+    case Ecran::Echo:
+        EXPECT_EQ(p->prompts().messages(),
+                  std::vector<QString>{QStringLiteral("Spectro trouvé sur COM3\r\nmais réponse incorrecte : écho ?")});
+        [[fallthrough]];
+    case Ecran::Introuvable:
+        EXPECT_EQ(grapheSpectre->etatSpectre, esTest);
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
+        EXPECT_EQ(m.statusText(), QStringLiteral("Cliquer sur le bouton Config."));
+        EXPECT_TRUE(m.ConnectBtn->isVisible());
+        EXPECT_TRUE(m.connectMemo->isVisible());
+        break;
+    case Ecran::Perdu:
+        EXPECT_EQ(grapheSpectre->etatSpectre, esTest);
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
+        EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro ") + p->peripherique());
+        EXPECT_TRUE(m.ConnectBtn->isVisible());
+        EXPECT_TRUE(m.connectMemo->isVisible());
+        EXPECT_FALSE(m.LiaisonOuverte());
+        break;
+    }
+    if (c.ecran != Ecran::Echo && !run) {
+        EXPECT_TRUE(p->prompts().messages().empty());
+    }
+
+    // What was measured.
+    if (c.phase != Phase::Blanc) {
+        EXPECT_EQ(spectro.AbsBlanc, blancAvant) << "the blank of before";
+    }
+    if (courants && c.modele == j7305) {
+        // Either kept or measured again on a clean line: never replaced by noise.
+        EXPECT_EQ(spectro.CourantObscurite, courants->first);
+        EXPECT_EQ(spectro.CourantBlanc, courants->second);
+    }
+    if (avantPanne) {
+        const Vecteur& v = mesures(c.phase);
+        EXPECT_EQ(v, aLaFin) << "changed by a late reply";
+        std::vector<int> perdus, faux;
+        for (int l = 0; l < TailleVecteur; ++l) {
+            if ((*avantPanne)[l] != PasDeMesure && v[l] != (*avantPanne)[l]) perdus.push_back(l);
+            if ((*avantFin)[l] != PasDeMesure && (*avantFin)[l] != juste->valeurs[l]) faux.push_back(l);
+        }
+        EXPECT_TRUE(perdus.empty()) << "measured before the fault, then changed: " << perdus.size() << " from "
+                                    << perdus.front() << " nm";
+        EXPECT_TRUE(faux.empty()) << "stored but not what the instrument reads: " << faux.size() << " from "
+                                  << faux.front() << " nm";
+        if (c.issue == Issue::Seule) {
+            for (int l = Debut; l <= Fin; l += 2) EXPECT_NE(v[l], PasDeMesure) << l;
+        }
+    }
+    if (stopA) {
+        std::string apres;
+        for (const sim::OctetTrace& o : *p->recus())
+            if (o.envoyeA > *stopA) apres += o.octet == '\r' ? '|' : o.octet;
+        EXPECT_EQ(apres, "") << "sent after Stop";
+    }
+}
+
+void executeTable(Voie voie)
+{
+    using P = sim::Pannes;
+    auto parasites = [](int octets, int reponses) {
+        return [=](P& p) {
+            p.parasites = octets;
+            p.reponsesParasitees = reponses;
+        };
+    };
+    const auto echo = [](P& p) { p.echo = true; };
+    const auto muet = [](P& p) { p.muet = true; };
+    const auto deux = [](P& p) { p.deuxCaracteres = true; };
+    const auto lambdaFausse = [](P& p) { p.lambdaFausse = 3; };
+    const auto sansOK = [](P& p) { p.sansOK = true; };
+    const auto okCR = [](P& p) { p.okAvecCR = true; };
+    const auto okTard = [](P& p) { p.okRetardMs = 3000; };
+    const auto okDouble = [](P& p) { p.okRepeteMs = 1500; };
+    const auto sansCR = [](P& p) { p.sansCR = 1; };
+    const auto deluge = [](P& p) { p.deluge = 3000; };
+    const auto coupe = [](P& p) { p.coupureMs = 300; };
+    const auto parti = [](P& p) { p.debranchementApres = 0; };
+    // 3000 bytes at 1200 baud: 25 s of line time.
+    constexpr std::int64_t Deluge = 26000;
+
+    using enum Phase;
+    using enum Issue;
+    using enum Ecran;
+    const std::vector<Cellule> table = {
+        // The search.
+        {"echo", j6300, Recherche, echo, Seule, Echo},
+        {"silence", j6300, Recherche, muet, Seule, Introuvable},
+        {"two characters", j6300, Recherche, deux, Seule, Introuvable},
+        {"wrong wavelength", j6300, Recherche, lambdaFausse, Seule, Trouve},
+        {"garbage on every reply", j6300, Recherche, parasites(4, -1), Seule, Trouve},
+        {"a reply without CR", j6300, Recherche, sansCR, Seule, Trouve},
+        {"a flood without end of line", j6300, Recherche, deluge, Seule, Introuvable},
+        {"gone at the first reply", j6300, Recherche, parti, Seule, Introuvable},
+        {"silence", j7305, Recherche, muet, Seule, Introuvable},
+        {"echo", j7305, Recherche, echo, Seule, Trouve},
+        {"gone at the first reply", j7305, Recherche, parti, Seule, Introuvable},
+        // A long move.
+        {"echo", j6300, Deplacement, echo, Seule, Trouve},
+        {"silence", j6300, Deplacement, muet, Seule, Trouve},
+        {"no OK", j6300, Deplacement, sansOK, Seule, Trouve},
+        {"a late OK", j6300, Deplacement, okTard, Seule, Trouve},
+        {"a doubled OK", j6300, Deplacement, okDouble, Seule, Trouve},
+        {"garbage on every reply", j6300, Deplacement, parasites(4, -1), Seule, Trouve},
+        {"a flood without end of line", j6300, Deplacement, deluge, Seule, Trouve},
+        {"gone", j6300, Deplacement, parti, Seule, Perdu},
+        {"no OK", j7305, Deplacement, sansOK, Seule, Trouve},
+        {"gone", j7305, Deplacement, parti, Seule, Perdu},
+        // The zero.
+        {"silence", j6300, Zero, muet, Seule, Trouve},
+        {"garbage on every reply", j6300, Zero, parasites(4, -1), Seule, Trouve},
+        {"gone", j6300, Zero, parti, Seule, Perdu},
+        {"garbage on every reply", j7305, Zero, parasites(4, -1), Seule, Trouve},
+        {"garbage on two replies", j7305, Zero, parasites(4, 2), Seule, Trouve},
+        {"a current without CR", j7305, Zero, sansCR, Seule, Trouve},
+        {"gone", j7305, Zero, parti, Seule, Perdu},
+        // The blank.
+        {"echo", j6300, Blanc, echo, Stop, Trouve},
+        {"silence", j6300, Blanc, muet, Stop, Trouve},
+        {"two characters", j6300, Blanc, deux, Stop, Trouve},
+        {"wrong wavelength", j6300, Blanc, lambdaFausse, Seule, Trouve, 3 * Reprise},
+        {"garbage on three replies", j6300, Blanc, parasites(4, 3), Seule, Trouve, 3 * Reprise},
+        {"garbage on every reply", j6300, Blanc, parasites(4, -1), Stop, Trouve},
+        {"a reply without CR", j6300, Blanc, sansCR, Stop, Trouve},
+        {"no OK, Stop during a reading check", j6300, Blanc, sansOK, Stop, Trouve, 0, true},
+        {"a late OK", j6300, Blanc, okTard, Seule, Trouve, 12 * Reprise},
+        {"a flood without end of line", j6300, Blanc, deluge, Seule, Trouve, Deluge + Reprise},
+        {"gone", j6300, Blanc, parti, Perte, Perdu},
+        {"garbage on two replies", j7305, Blanc, parasites(4, 2), Seule, Trouve, 2 * Reprise},
+        {"silence", j7305, Blanc, muet, Stop, Trouve},
+        {"gone", j7305, Blanc, parti, Perte, Perdu},
+        // The spectrum.
+        {"echo", j6300, Spectre, echo, Stop, Trouve},
+        {"silence", j6300, Spectre, muet, Stop, Trouve},
+        {"wrong wavelength", j6300, Spectre, lambdaFausse, Seule, Trouve, 3 * Reprise},
+        {"garbage on three replies", j6300, Spectre, parasites(4, 3), Seule, Trouve, 3 * Reprise},
+        {"garbage on every reply", j6300, Spectre, parasites(4, -1), Stop, Trouve},
+        {"a reply without CR", j6300, Spectre, sansCR, Stop, Trouve},
+        {"no OK", j6300, Spectre, sansOK, Seule, Trouve, 13 * 2 * UneSeconde},
+        {"no OK, Stop during a reading check", j6300, Spectre, sansOK, Stop, Trouve, 0, true},
+        {"OK with CR", j6300, Spectre, okCR, Seule, Trouve, 13 * Reprise},
+        {"a late OK", j6300, Spectre, okTard, Seule, Trouve, 12 * Reprise},
+        {"a doubled OK", j6300, Spectre, okDouble, Seule, Trouve, 12 * Reprise},
+        {"replies cut in two", j6300, Spectre, coupe, Seule, Trouve, 13 * Reprise},
+        {"a flood without end of line", j6300, Spectre, deluge, Seule, Trouve, Deluge + Reprise},
+        {"gone", j6300, Spectre, parti, Perte, Perdu},
+        {"garbage on three replies", j7300, Spectre, parasites(4, 3), Seule, Trouve, 3 * Reprise},
+        // Its position checks are not read: without "OK" a short move always makes both.
+        {"no OK, Stop during a reading check", j7300, Spectre, sansOK, Stop, Trouve, 0, true},
+        {"gone", j7300, Spectre, parti, Perte, Perdu},
+        {"garbage on two replies", j7305, Spectre, parasites(4, 2), Seule, Trouve, 2 * Reprise},
+        {"a current without CR", j7305, Spectre, sansCR, Seule, Trouve, Reprise},
+        // Its scan streams by itself: once started, it hears no request to echo.
+        {"echo", j7305, Spectre, echo, Seule, Trouve},
+        {"gone", j7305, Spectre, parti, Perte, Perdu},
+        // lumetra-sim on a pseudo-terminal: ended mid-scan, and garbage on three replies from the
+        // middle of the scan on (one reply for the search, two for the move to 496 nm, two or
+        // three per point come first).
+        {"lumetra-sim ended", j6300, Spectre, {}, Perte, Perdu, 0, false, Voie::Pty},
+        {"garbage on three replies", j6300, Spectre, {}, Seule, Trouve, 3 * Reprise + 5000, false, Voie::Pty,
+         {"--garbage", "4", "--garbage-replies", "3", "--faults-after", "39"}},
+    };
+    for (const Cellule& c : table) {
+        if (c.voie != voie) continue;
+        SCOPED_TRACE(std::string(NomsJenway[c.modele]) + ", " + nomPhase(c.phase) + ": " + c.panne);
+        execute(c);
+    }
+}
+
+}  // namespace
+
+TEST(Pannes, EveryFaultInEveryPhaseOnTheSimulatedInstrument) { executeTable(Voie::Virtuelle); }
+
+TEST(Pannes, TheInstrumentProgramEndingAndGarbageOnARealPseudoTerminal) { executeTable(Voie::Pty); }
