@@ -40,6 +40,23 @@ std::string sansCaracteres(std::string s, const char* retires)
     return s;
 }
 
+// The instrument writes an absorbance with one digit before the decimal point ("-0.012",
+// "0.930", "2.31"). Line noise run into a reply can still make a number of it ("-9" before
+// "0.930" reads -90.93): a single reading has no second reply to disagree with it, so its text
+// must have the instrument's own shape.
+bool formeAbsorbance(const std::string& t)
+{
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+    ++i;
+    if (i == t.size()) return true;
+    if (t[i] != '.' && t[i] != ',') return false;
+    if (++i == t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 Tspectro::Tspectro() = default;
@@ -154,7 +171,8 @@ void Tspectro::SetAbsorbance(const std::string& chaineLue)
 {
     const std::string ligne = sansCaracteres(chaineLue, " \r");
     const auto tab = ligne.find('\t');
-    AbsCourante = clampAbs(StrToReel(tab == std::string::npos ? std::string() : ligne.substr(0, tab)));
+    const std::string texte = tab == std::string::npos ? std::string() : ligne.substr(0, tab);
+    AbsCourante = formeAbsorbance(texte) ? clampAbs(StrToReel(texte)) : PasDeMesure;
 }
 
 double Tspectro::setCourant(const std::string& chaineLue) const { return StrToReel(sansCaracteres(chaineLue, " ")); }

@@ -106,6 +106,26 @@ TEST(TspectroReplies, SingleReadingTakesTheAbsorbanceOnly)
     EXPECT_EQ(s.AbsCourante, PasDeMesure);
 }
 
+// One reply and no second one to agree with it: line noise that makes a number with the reply
+// is no reading. The instrument writes one digit before the decimal point.
+TEST(TspectroReplies, SingleReadingTakesOnlyTheInstrumentsShapeOfANumber)
+{
+    const struct {
+        const char* reponse;
+        double abs;
+    } cas[] = {
+        {"-0.012\t600", -0.012}, {"0,930\t600", 0.93}, {"2.3\t600", 2.3}, {"3\t600", 3.0},
+        {"-90.930\t600", PasDeMesure},  // "-9" of noise before "0.930"
+        {"50.930\t600", PasDeMesure},   {"+0.930\t600", PasDeMesure}, {"0.\t600", PasDeMesure},
+        {".930\t600", PasDeMesure},     {"0.9e1\t600", PasDeMesure},  {"-\t600", PasDeMesure},
+    };
+    for (const auto& c : cas) {
+        Tspectro s;
+        s.SetAbsorbance(c.reponse);
+        EXPECT_EQ(s.AbsCourante, c.abs) << c.reponse;
+    }
+}
+
 TEST(TspectroReplies, CurrentsIgnoreSpaces)
 {
     Tspectro s;
