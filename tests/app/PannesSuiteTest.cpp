@@ -1,17 +1,20 @@
 // The faults of the line and of the instrument, in every phase of the link: the search, a long
-// move, the zero, the blank, the spectrum. One table, one runner. Each cell checks that
+// move, the zero, the blank, the spectrum, a kinetics run, the standards of a calibration. One
+// table, one runner. Each cell checks that
 // - the phase ends, by itself or by Stop, within the link's own time-outs;
 // - what was measured before the fault stays exactly, and nothing wrong is stored after it;
 // - the operator sees what happened (caption, status line, message box);
 // - after Stop nothing more is sent to the instrument.
 // Most rows run the in-process instrument on the virtual clock; the last ones run lumetra-sim
 // on a real pseudo-terminal (ended mid-scan, garbage on the line), on the real clock sped up.
-// Rows for the kinetics and Beer-Lambert runs go into the same table, with a phase of their own.
+// The kinetics and Beer-Lambert windows read through the same link, one reading at a time: a
+// single reading has no second one to disagree with it.
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -21,6 +24,9 @@
 #include <tuple>
 #include <vector>
 
+#include "beer/Beer.h"
+#include "kinetics/Cinet.h"
+#include "platform/SpinEdit.h"
 #include "simulator/ProcessusSim.h"
 #include "tests/app/BoutBanc.h"
 
@@ -51,7 +57,9 @@ constexpr std::int64_t ApresPerte = 1000 + 250;
 // One more reading asked for, after a spoiled reply: the short move and its checks at most.
 constexpr std::int64_t Reprise = 2 * 2500 + 600 + 2 * UneSeconde + 250;
 
-enum class Phase { Recherche, Deplacement, Zero, Blanc, Spectre };
+// The kinetics and Beer-Lambert windows read through the main window's link: a kinetics run of
+// 2 s over 120 s, and standards recorded one by one with the space bar.
+enum class Phase { Recherche, Deplacement, Zero, Blanc, Spectre, Cinetique, Beer };
 enum class Issue { Seule, Stop, Perte };                       // how the phase ends
 enum class Ecran { Trouve, Introuvable, Echo, Perdu };         // what the window says afterwards
 enum class Voie { Virtuelle, Pty };
@@ -82,6 +90,8 @@ const char* nomPhase(Phase p)
     case Phase::Zero: return "zero";
     case Phase::Blanc: return "blank";
     case Phase::Spectre: return "spectrum";
+    case Phase::Cinetique: return "kinetics";
+    case Phase::Beer: return "Beer-Lambert";
     }
     return "";
 }
@@ -103,11 +113,36 @@ public:
     virtual TSpectreMain& m() = 0;
     virtual std::int64_t t() const = 0;
     virtual platform::ScriptedPrompts& prompts() = 0;
-    // The event loop while the program waits for nothing of its own: until the run ends,
-    // limiteMs pass or apres() says so.
-    virtual void tourne(std::int64_t limiteMs, const std::function<bool()>& apres) = 0;
+    // The event loop while the program waits for nothing of its own: as long as encore() holds,
+    // until limiteMs pass or apres() says so.
+    void tourneTantQue(const std::function<bool()>& encore, std::int64_t limiteMs, const std::function<bool()>& apres)
+    {
+        const std::int64_t fin = t() + limiteMs;
+        while (encore() && t() < fin) {
+            QCoreApplication::processEvents();
+            m().VoieSerie.ProcessCommunications();
+            if (apres && apres()) return;
+            if (!encore()) break;
+            pas(5);
+        }
+    }
+    // ... until the blank or the spectrum ends.
+    void tourne(std::int64_t limiteMs, const std::function<bool()>& apres)
+    {
+        tourneTantQue([this] { return enCours(); }, limiteMs, apres);
+    }
     // Time goes on whatever the state: replies still on their way arrive.
-    virtual void avance(std::int64_t ms) = 0;
+    void avance(std::int64_t ms)
+    {
+        const std::int64_t fin = t() + ms;
+        while (t() < fin) {
+            QCoreApplication::processEvents();
+            m().VoieSerie.ProcessCommunications();
+            pas(5);
+        }
+    }
+    // The program's time goes on by ms, the event loop left alone.
+    virtual void pas(std::int64_t ms) = 0;
     virtual void panne(const Cellule& c) = 0;
     // When the device went, -1 while it is there.
     virtual std::int64_t perteA() const = 0;
@@ -138,12 +173,12 @@ public:
     TSpectreMain& m() override { return b_.m(); }
     std::int64_t t() const override { return b_.horloge.elapsedMs(); }
     platform::ScriptedPrompts& prompts() override { return b_.prompts(); }
-    void tourne(std::int64_t limiteMs, const std::function<bool()>& apres) override { b_.laisseTourner(limiteMs, apres); }
-    void avance(std::int64_t ms) override { b_.avance(ms); }
+    void pas(std::int64_t ms) override { b_.horloge.advance(ms); }
     void panne(const Cellule& c) override { c.arme(b_.appareil->pannes()); }
     std::int64_t perteA() const override { return perte_; }
     const std::vector<sim::OctetTrace>* recus() const override { return &b_.appareil->recus(); }
     QString peripherique() const override { return b_.appareil->peripherique(); }
+    sim::Appareil& appareil() { return *b_.appareil; }
     void stopApres(std::function<void()> clic, std::function<bool()> quand) override
     {
         sonde(t() + Patience, std::move(clic), std::move(quand));
@@ -194,26 +229,7 @@ public:
     TSpectreMain& m() override { return fenetres_->main(); }
     std::int64_t t() const override { return horloge().elapsedMs(); }
     platform::ScriptedPrompts& prompts() override { return fenetres_->prompts; }
-    void tourne(std::int64_t limiteMs, const std::function<bool()>& apres) override
-    {
-        const std::int64_t fin = t() + limiteMs;
-        while (enCours() && t() < fin) {
-            QCoreApplication::processEvents();
-            m().VoieSerie.ProcessCommunications();
-            if (apres && apres()) return;
-            if (!enCours()) break;
-            horloge().sleep(5);
-        }
-    }
-    void avance(std::int64_t ms) override
-    {
-        const std::int64_t fin = t() + ms;
-        while (t() < fin) {
-            QCoreApplication::processEvents();
-            m().VoieSerie.ProcessCommunications();
-            horloge().sleep(5);
-        }
-    }
+    void pas(std::int64_t ms) override { horloge().sleep(ms); }
     // The one fault the table asks of a pseudo-terminal at a given moment: the instrument
     // program ends, and the kernel closes the master side. The others are lumetra-sim's options.
     void panne(const Cellule& c) override
@@ -266,8 +282,225 @@ const Reference& reference(TJenway modele, Phase phase)
     return faites[cle] = {mesures(phase), p.t() - debut};
 }
 
+// What the operator sees once the phase is over: the main window's caption, status line and
+// buttons, the message box of an echo.
+void verifieEcran(const Cellule& c, Poste& p)
+{
+    TSpectreMain& m = p.m();
+    const QString modele = QString::fromLatin1(NomsJenway[c.modele]);
+    switch (c.ecran) {
+    case Ecran::Trouve:
+        // A reading that never came leaves the link waiting for one, as it should.
+        if (c.phase == Phase::Cinetique || c.phase == Phase::Beer)
+            EXPECT_TRUE(grapheSpectre->etatSpectre == esAttente || grapheSpectre->etatSpectre == esAbsorbance);
+        else
+            EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
+        EXPECT_EQ(m.windowTitle(), modele + QStringLiteral(" : tracé de spectre pour Mesurion"));
+        EXPECT_EQ(m.statusText(), modele);
+        EXPECT_FALSE(m.ConnectBtn->isVisible());
+        break;
+    case Ecran::Echo:
+        EXPECT_EQ(p.prompts().messages(),
+                  std::vector<QString>{QStringLiteral("Spectro trouvé sur COM3\r\nmais réponse incorrecte : écho ?")});
+        [[fallthrough]];
+    case Ecran::Introuvable:
+        EXPECT_EQ(grapheSpectre->etatSpectre, esTest);
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
+        EXPECT_EQ(m.statusText(), QStringLiteral("Cliquer sur le bouton Config."));
+        EXPECT_TRUE(m.ConnectBtn->isVisible());
+        EXPECT_TRUE(m.connectMemo->isVisible());
+        break;
+    case Ecran::Perdu:
+        EXPECT_EQ(grapheSpectre->etatSpectre, esTest);
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
+        EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro ") + p.peripherique());
+        EXPECT_TRUE(m.ConnectBtn->isVisible());
+        EXPECT_TRUE(m.connectMemo->isVisible());
+        EXPECT_FALSE(m.LiaisonOuverte());
+        break;
+    }
+}
+
+// How a run ended, against how its row says it must.
+struct FinDeRun {
+    std::int64_t dureeMs;        // from its start to its end
+    std::int64_t dureeJusteMs;   // what the run takes on a clean line
+    std::int64_t armeA;          // when the fault struck
+    std::optional<std::int64_t> stopA;
+    bool stopActif;              // Stop could still be pressed: the run had not ended
+};
+
+void verifieFin(const Cellule& c, Poste& p, const FinDeRun& r)
+{
+    const std::int64_t fin = p.t();
+    switch (c.issue) {
+    case Issue::Seule:
+        EXPECT_LE(r.dureeMs, r.dureeJusteMs + c.margeMs) << "ends by itself";
+        break;
+    case Issue::Stop:
+        ASSERT_TRUE(r.stopA);
+        EXPECT_TRUE(r.stopActif) << "the run had ended by itself before Stop";
+        EXPECT_GE(*r.stopA - r.armeA, Patience);
+        EXPECT_LE(fin - *r.stopA, ApresStop);
+        break;
+    case Issue::Perte:
+        ASSERT_GE(p.perteA(), 0);
+        EXPECT_LE(fin - p.perteA(), ApresPerte + (c.voie == Voie::Pty ? 5000 : 0));
+        break;
+    }
+}
+
+// The samples of a kinetics run or the standards of a calibration, as the window holds them.
+struct Points {
+    std::vector<double> x, y;
+    bool operator==(const Points&) const = default;
+};
+
+Points points(const Tgraphe& g)
+{
+    Points p;
+    for (int i = 0; i < g.NbrePoints; ++i) {
+        p.x.push_back(g.valeurX[static_cast<std::size_t>(i)]);
+        p.y.push_back(g.valeurY[static_cast<std::size_t>(i)]);
+    }
+    return p;
+}
+
+// The fault strikes once the kinetics run holds this many samples: more than half of what the
+// run asks (61), so that Stop keeps the run.
+constexpr int ArmeCinetique = 32;
+// Standards recorded on a clean line before the fault, and recordings tried after it.
+constexpr int EtalonsAvant = 3;
+constexpr int EtalonsApres = 5;
+
+// A kinetics run or standards of a calibration, read through the main window's link. Each row
+// checks what the phases of the spectrum do: the run ends (a calibration's reading returns)
+// within the link's time-outs, what was read before the fault stays, nothing else but what the
+// instrument reads is stored, the operator is told, nothing is sent after Stop.
+void executeAcquisition(const Cellule& c)
+{
+    ASSERT_EQ(c.voie, Voie::Virtuelle);
+    PosteVirtuel p(c.modele);
+    TSpectreMain& m = p.m();
+    m.ConnectBtn->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grapheSpectre->etatSpectre, esAttente) << "the search before the fault";
+    const Vecteur blancAvant = spectro.AbsBlanc;
+    std::optional<Points> avantPanne;
+    std::optional<std::int64_t> stopA;
+    std::size_t messagesAvant = 0;
+    const Tgraphe* graphe = nullptr;
+
+    if (c.phase == Phase::Cinetique) {
+        m.CinetAction->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_NE(CinetiqueForm, nullptr);
+        TCinetiqueForm& f = *CinetiqueForm;
+        graphe = f.Graphe.get();
+        f.LambdaBtn->click();
+        f.ZeroBtn->click();
+        ASSERT_EQ(f.EtatAcq, eaAttente);
+        p.appareil().instrument().remplit(sim::Contenu::Echantillon);
+        const std::int64_t debut = p.t();
+        f.StartBtn->click();
+        const auto enCours = [&f] { return f.EtatAcq == eaEnCours; };
+        std::int64_t armeA = 0;
+        p.tourneTantQue(enCours, 3600 * 1000, [&] {
+            if (f.Graphe->NbrePoints < ArmeCinetique) return false;
+            avantPanne = points(*f.Graphe);
+            messagesAvant = p.prompts().messages().size();
+            armeA = p.t();
+            p.panne(c);
+            return true;
+        });
+        ASSERT_TRUE(avantPanne) << "the run ended before " << ArmeCinetique << " samples";
+        bool stopActif = false;
+        if (c.issue == Issue::Stop) {
+            p.stopApres(
+                [&] {
+                    stopA = p.t();
+                    stopActif = enCours() && f.StopBtn->isVisible() && f.StopBtn->isEnabled();
+                    f.StopBtn->click();
+                },
+                {});
+        }
+        p.tourneTantQue(enCours, 3600 * 1000, {});
+        const std::int64_t fin = p.t();
+        // The first sample past the duration ends it: one interval and one reading later.
+        verifieFin(c, p, {fin - debut, (f.DureeMesure + f.DeltatMesure) * 1000 + UneSeconde, armeA, stopA, stopActif});
+        EXPECT_EQ(f.EtatAcq, eaTerminee) << "the run keeps its samples";
+        // The times of the samples: whole seconds from the start, in order, within the run.
+        for (int i = 1; i < f.Graphe->NbrePoints; ++i)
+            EXPECT_GT(f.Graphe->valeurX[i], f.Graphe->valeurX[i - 1]) << i;
+    } else {
+        m.BeerAction->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_NE(BeerForm, nullptr);
+        TBeerForm& f = *BeerForm;
+        graphe = f.Graphe.get();
+        f.FormActivate();
+        ASSERT_EQ(f.ModeAcq, maIncrement);
+        f.LambdaSE->setValue(600);
+        f.MajBtn->click();
+        p.avance(2100);
+        ASSERT_TRUE(f.ZeroBtn->isEnabled());
+        f.ZeroBtn->click();
+        p.appareil().instrument().remplit(sim::Contenu::Echantillon);
+        for (int i = 0; i < EtalonsAvant; ++i) f.EnregistreBtn->click();
+        ASSERT_EQ(f.Graphe->NbrePoints, EtalonsAvant);
+        avantPanne = points(*f.Graphe);
+        messagesAvant = p.prompts().messages().size();
+        p.panne(c);
+        for (int i = 0; i < EtalonsApres; ++i) {
+            SCOPED_TRACE(i);
+            const std::int64_t debut = p.t();
+            f.EnregistreBtn->click();
+            // One reading: its one-second deadline, what the fault adds.
+            EXPECT_LE(p.t() - debut, UneSeconde + c.margeMs) << "the reading returns";
+            // The operator takes a second before the next one; the port finds a lost device.
+            p.avance(1000);
+        }
+        if (c.issue == Issue::Perte) {
+            ASSERT_GE(p.perteA(), 0);
+        }
+    }
+    // Replies still on their way arrive, and change nothing.
+    const Points aLaFin = points(*graphe);
+    p.avance(10000);
+    EXPECT_EQ(points(*graphe), aLaFin) << "changed by a late reply";
+
+    verifieEcran(c, p);
+    const std::vector<QString>& messages = p.prompts().messages();
+    EXPECT_EQ(messages.size(), messagesAvant) << "a message box after the fault: " << messages.back().toStdString();
+    EXPECT_EQ(spectro.AbsBlanc, blancAvant) << "the blank of before";
+
+    // Noise and reaction are off: every reading of the sample gives what the first one gave.
+    ASSERT_FALSE(avantPanne->y.empty());
+    const double lu = avantPanne->y.front();
+    const Points apres = points(*graphe);
+    ASSERT_GE(apres.x.size(), avantPanne->x.size());
+    EXPECT_TRUE(std::equal(avantPanne->x.begin(), avantPanne->x.end(), apres.x.begin()) &&
+                std::equal(avantPanne->y.begin(), avantPanne->y.end(), apres.y.begin()))
+        << "read before the fault, then changed";
+    std::vector<std::size_t> faux;
+    for (std::size_t i = 0; i < apres.y.size(); ++i)
+        if (apres.y[i] != lu) faux.push_back(i);
+    EXPECT_TRUE(faux.empty()) << "stored but not what the instrument reads: " << faux.size() << " from point "
+                              << faux.front() << " (" << apres.y[faux.front()] << " for " << lu << ")";
+    if (stopA) {
+        std::string envoye;
+        for (const sim::OctetTrace& o : *p.recus())
+            if (o.envoyeA > *stopA) envoye += o.octet == '\r' ? '|' : o.octet;
+        EXPECT_EQ(envoye, "") << "sent after Stop";
+    }
+}
+
 void execute(const Cellule& c)
 {
+    if (c.phase == Phase::Cinetique || c.phase == Phase::Beer) {
+        executeAcquisition(c);
+        return;
+    }
     // Before the row's own windows and instrument exist: the reference has its own.
     const bool run = c.phase == Phase::Blanc || c.phase == Phase::Spectre;
     const Reference* juste = run ? &reference(c.modele, c.phase) : nullptr;
@@ -311,6 +544,9 @@ void execute(const Cellule& c)
         EXPECT_LE(p->t() - d, c.modele <= genova ? Zero63 : Zero73);
         break;
     }
+    case Phase::Cinetique:
+    case Phase::Beer:
+        break;
     case Phase::Blanc:
     case Phase::Spectre: {
         const Vecteur& v = mesures(c.phase);
@@ -343,21 +579,7 @@ void execute(const Cellule& c)
         p->tourne(4 * 3600 * 1000, {});
         fin = p->t();
         if (!avantFin) photo();
-        switch (c.issue) {
-        case Issue::Seule:
-            EXPECT_LE(fin - debut, juste->dureeMs + c.margeMs) << "ends by itself";
-            break;
-        case Issue::Stop:
-            ASSERT_TRUE(stopA);
-            EXPECT_TRUE(stopActif) << "the run had ended by itself before Stop";
-            EXPECT_GE(*stopA - armeA, Patience);
-            EXPECT_LE(fin - *stopA, ApresStop);
-            break;
-        case Issue::Perte:
-            ASSERT_GE(p->perteA(), 0);
-            EXPECT_LE(fin - p->perteA(), ApresPerte + (c.voie == Voie::Pty ? 5000 : 0));
-            break;
-        }
+        verifieFin(c, *p, {fin - debut, juste->dureeMs, armeA, stopA, stopActif});
         break;
     }
     }
@@ -366,35 +588,7 @@ void execute(const Cellule& c)
     p->avance(10000);
     EXPECT_FALSE(p->enCours());
 
-    // What the operator sees.
-    const QString modele = QString::fromLatin1(NomsJenway[c.modele]);
-    switch (c.ecran) {
-    case Ecran::Trouve:
-        EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
-        EXPECT_EQ(m.windowTitle(), modele + QStringLiteral(" : tracé de spectre pour Mesurion"));
-        EXPECT_EQ(m.statusText(), modele);
-        EXPECT_FALSE(m.ConnectBtn->isVisible());
-        break;
-    case Ecran::Echo:
-        EXPECT_EQ(p->prompts().messages(),
-                  std::vector<QString>{QStringLiteral("Spectro trouvé sur COM3\r\nmais réponse incorrecte : écho ?")});
-        [[fallthrough]];
-    case Ecran::Introuvable:
-        EXPECT_EQ(grapheSpectre->etatSpectre, esTest);
-        EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
-        EXPECT_EQ(m.statusText(), QStringLiteral("Cliquer sur le bouton Config."));
-        EXPECT_TRUE(m.ConnectBtn->isVisible());
-        EXPECT_TRUE(m.connectMemo->isVisible());
-        break;
-    case Ecran::Perdu:
-        EXPECT_EQ(grapheSpectre->etatSpectre, esTest);
-        EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
-        EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro ") + p->peripherique());
-        EXPECT_TRUE(m.ConnectBtn->isVisible());
-        EXPECT_TRUE(m.connectMemo->isVisible());
-        EXPECT_FALSE(m.LiaisonOuverte());
-        break;
-    }
+    verifieEcran(c, *p);
     if (c.ecran != Ecran::Echo && !run) {
         EXPECT_TRUE(p->prompts().messages().empty());
     }
@@ -530,6 +724,31 @@ void executeTable(Voie voie)
         // Its scan streams by itself: once started, it hears no request to echo.
         {"echo", j7305, Spectre, echo, Seule, Trouve},
         {"gone", j7305, Spectre, parti, Perte, Perdu},
+        // A kinetics run.
+        {"echo", j6300, Cinetique, echo, Seule, Trouve},
+        {"silence", j6300, Cinetique, muet, Seule, Trouve},
+        {"silence, Stop", j6300, Cinetique, muet, Stop, Trouve},
+        {"two characters", j6300, Cinetique, deux, Seule, Trouve},
+        {"wrong wavelength", j6300, Cinetique, lambdaFausse, Seule, Trouve},
+        {"garbage on three replies", j6300, Cinetique, parasites(4, 3), Seule, Trouve},
+        {"garbage on every reply", j6300, Cinetique, parasites(4, -1), Seule, Trouve},
+        {"garbage on every reply, Stop", j6300, Cinetique, parasites(4, -1), Stop, Trouve},
+        {"a reply without CR", j6300, Cinetique, sansCR, Seule, Trouve},
+        {"replies cut in two", j6300, Cinetique, coupe, Seule, Trouve},
+        {"a flood without end of line", j6300, Cinetique, deluge, Seule, Trouve, Deluge},
+        {"gone", j6300, Cinetique, parti, Perte, Perdu},
+        {"garbage on two replies", j7305, Cinetique, parasites(4, 2), Seule, Trouve},
+        {"gone", j7305, Cinetique, parti, Perte, Perdu},
+        // Standards of a calibration, one reading each.
+        {"echo", j6300, Beer, echo, Seule, Trouve},
+        {"silence", j6300, Beer, muet, Seule, Trouve},
+        {"wrong wavelength", j6300, Beer, lambdaFausse, Seule, Trouve, Reprise},
+        {"garbage on every reply", j6300, Beer, parasites(4, -1), Seule, Trouve},
+        {"a reply without CR", j6300, Beer, sansCR, Seule, Trouve},
+        {"a flood without end of line", j6300, Beer, deluge, Seule, Trouve, Deluge},
+        {"gone", j6300, Beer, parti, Perte, Perdu},
+        {"garbage on two replies", j7305, Beer, parasites(4, 2), Seule, Trouve},
+        {"gone", j7305, Beer, parti, Perte, Perdu},
         // lumetra-sim on a pseudo-terminal: ended mid-scan, and garbage on three replies from the
         // middle of the scan on (one reply for the search, two for the move to 496 nm, two or
         // three per point come first).
