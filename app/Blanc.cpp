@@ -158,6 +158,7 @@ void TSpectreMain::RecoitPointBlanc()
     platform::Prompts::current().beep();
     CompleteBlanc();
     grapheSpectre->etatSpectre = esAttente;
+    rendBornes();
     MajAffichage();
     repeintSpectre();
 }
@@ -184,6 +185,7 @@ void TSpectreMain::RecoitPointBlanc73()
     montreAbs(spectro.AbsCourante);
     CompleteBlanc();
     grapheSpectre->etatSpectre = esAttente;
+    rendBornes();
     MajAffichage();
     repeintSpectre();
 }

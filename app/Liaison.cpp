@@ -519,8 +519,12 @@ void TSpectreMain::termineRun()
         if (v - spectro.DebutLambda > (spectro.FinLambda - spectro.DebutLambda) / 2) {
             spectro.FinLambda = v;
             FinSE->setValue(v);
+            // The change went through BornesChange while the start is still disabled.
+            rendBornes();
         }
     };
+    // The end measured may lie below the limit of the run.
+    rendBornes();
     if (etat() == esSpectreEnCours) {
         raccourcit(dernierMesure(grapheSpectre->valeurY));
         valideSpectre();
@@ -529,6 +533,10 @@ void TSpectreMain::termineRun()
         CompleteBlanc();
     }
 }
+
+// While a blank or a scan runs, the end may not come below where the instrument goes; once it
+// is over, the end may again come down to 30 nm above the start.
+void TSpectreMain::rendBornes() { FinSE->setMinValue(DebutSE->value() + 30); }
 
 // ---- The lost link
 

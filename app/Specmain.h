@@ -225,6 +225,7 @@ private:
     // What Stop and the lost link do to a blank or a spectrum: the range shortened past its
     // middle, the spectrum validated or the blank completed.
     void termineRun();
+    void rendBornes();
     // True, with the move's flags cleared, when a run ended since interruptions was read.
     bool abandonneAttente(std::uint64_t interruptions);
 

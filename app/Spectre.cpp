@@ -118,7 +118,7 @@ void TSpectreMain::StockePointSpectre()
     valideSpectre();
     repeintSpectre();
     MajAffichage();
-    FinSE->setMinValue(DebutSE->value() + 30);
+    rendBornes();
 }
 
 void TSpectreMain::RecoitPointSpectre73()
@@ -150,7 +150,7 @@ void TSpectreMain::RecoitPointSpectre73()
     grapheSpectre->etatSpectre = esAttente;
     valideSpectre();
     repeintSpectre();
-    FinSE->setMinValue(DebutSE->value() + 30);
+    rendBornes();
     SpectreAction->setEnabled(spectro.BlancFait());
     MajAffichage();
 }

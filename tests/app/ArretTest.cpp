@@ -90,3 +90,42 @@ TEST(Arret, StopNeverTakesTheRangeBeyondItsEnd)
     EXPECT_EQ(b.m().FinSE->value(), 536);
     for (int l = 541; l <= 600; ++l) EXPECT_EQ(spectro.AbsBlanc[l], 0.3) << l;
 }
+
+// While a run goes, an end moved by the operator may not come below where the instrument goes.
+// Once it is over, by itself or by Stop, the end may again come down to 30 nm above the start,
+// and Stop just after such a move takes the end that was measured.
+TEST(Arret, TheEndOfTheRangeIsFreeAgainOnceTheRunIsOver)
+{
+    const struct {
+        const char* cas;
+        bool blanc;
+        bool stop;
+        int fin;  // the end once the run is over
+    } table[] = {
+        {"a blank that ends by itself", true, false, 594},
+        {"a spectrum that ends by itself", false, false, 594},
+        {"Stop in a blank", true, true, 580},
+        {"Stop in a spectrum", false, true, 580},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.cas);
+        bout::Banc b(bout::instrument(j6300, 500, 600));
+        b.place(0.0);
+        ASSERT_TRUE(b.connecte());
+        if (!c.blanc) b.blanc();
+        Vecteur& mesures = c.blanc ? spectro.AbsBlanc : grapheSpectre->valeurY;
+        (c.blanc ? b.m().BlancAction : b.m().SpectreAction)->trigger();
+        b.laisseTourner(3600 * 1000, [&] {
+            if (mesures[580] == PasDeMesure) return false;
+            b.m().FinSE->setValue(594);
+            return true;
+        });
+        EXPECT_GT(b.m().FinSE->minValue(), 580) << "during the run";
+        if (c.stop) b.m().StopAction->trigger();
+        b.laisseTourner();
+        ASSERT_EQ(b.etat(), esAttente);
+        EXPECT_EQ(b.m().FinSE->value(), c.fin);
+        EXPECT_EQ(spectro.FinLambda, c.fin);
+        EXPECT_EQ(b.m().FinSE->minValue(), 530);
+    }
+}
