@@ -36,10 +36,8 @@ lumetra_test_bus(test_bus_fenetres BUS_PRIVE SpectreBusTest.cpp CinetiqueBusTest
                  BancFenetresBus.h BancBus.h)
 target_link_libraries(test_bus_fenetres PRIVATE lumetra_app)
 
-# A fuzzer of the commands received, on request and with clang only:
-#   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLUMETRA_FUZZ=ON
-#   cmake --build build-fuzz --target fuzz_macro && build-fuzz/tests/export/fuzz_macro -max_total_time=60
-option(LUMETRA_FUZZ "Build the fuzzers (needs clang)" OFF)
+# The fuzzer of the commands received, with the other fuzz targets (LUMETRA_FUZZ, clang only):
+#   scripts/fuzz.sh macro [SECONDS]
 if(LUMETRA_FUZZ)
   add_executable(fuzz_macro MacroFuzz.cpp ${PROJECT_SOURCE_DIR}/export/Macro.cpp)
   target_include_directories(fuzz_macro PRIVATE ${PROJECT_SOURCE_DIR})
