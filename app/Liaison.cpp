@@ -25,9 +25,11 @@
 #include <utility>
 #include <vector>
 
+#include "beer/Beer.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "instrument/Choixspe.h"
+#include "kinetics/Cinet.h"
 #include "platform/Clock.h"
 #include "platform/PaintBox.h"
 #include "platform/IniFile.h"
@@ -241,6 +243,11 @@ void TSpectreMain::SupprimeTriggers()
 
 void TSpectreMain::closeEvent(QCloseEvent* event)
 {
+    // The program ends with this window. The kinetics and Beer-Lambert windows close first, as
+    // the operator would close them: a run not saved yet is offered for saving, and their
+    // settings are written, while the instrument is still there.
+    for (QWidget* w : {static_cast<QWidget*>(CinetiqueForm), static_cast<QWidget*>(BeerForm)})
+        if (w && w->isVisible()) w->close();
     FormClose();
     QMainWindow::closeEvent(event);
 }

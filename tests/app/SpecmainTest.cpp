@@ -381,6 +381,44 @@ TEST(Actions, KineticsAndBeerLambertOpenTheirWindowAndHoldTheInstrument)
     }
 }
 
+// Quitting from the main window ends the program: a kinetics or Beer-Lambert window still open
+// closes as by its own Quitter, so its unsaved run is offered for saving and its settings kept.
+TEST(Fermeture, TheMainWindowClosesTheOpenAcquisitionWindowsFirst)
+{
+    struct Cas {
+        const char* action;
+        const char* section;  // of the configuration, written by the window's close
+        void (*finit)();      // a run that is over and not saved
+    };
+    const Cas cas[] = {{"CinetAction", "Cinetique",
+                        [] {
+                            CinetiqueForm->Graphe->NbrePoints = 12;
+                            CinetiqueForm->SetEtat(eaTerminee);
+                            CinetiqueForm->DejaSauve = false;
+                        }},
+                       {"BeerAction", "Beer", [] {
+                            BeerForm->Graphe->NbrePoints = 3;
+                            BeerForm->DejaSauve = false;
+                        }}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.action);
+        FenetresDeTest f;
+        TSpectreMain& m = f.main();
+        m.show();
+        grapheSpectre->etatSpectre = esAttente;
+        m.MajAffichage();
+        m.action(QString::fromLatin1(c.action))->trigger();
+        c.finit();
+        f.prompts.answer(platform::Answer::No);
+        m.close();
+        EXPECT_EQ(f.prompts.messages(), std::vector<QString>{QStringLiteral("Sauvegarde")});
+        EXPECT_TRUE(CinetiqueForm->isHidden());
+        EXPECT_TRUE(BeerForm->isHidden());
+        EXPECT_TRUE(platform::IniFile(f.dossier.filePath(QStringLiteral("lumetra.ini")))
+                        .SectionExists(c.section));
+    }
+}
+
 TEST(ShowHint, LongHintsOfEveryWindowGoToTheStatusLine)
 {
     FenetresDeTest f;
