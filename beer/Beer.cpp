@@ -435,6 +435,9 @@ void TBeerForm::FormClose()
 {
     if (Graphe->NbrePoints > 2 && !DejaSauve && ModeAcq != maBeer && question(QStringLiteral("Sauvegarde")))
         SaveBtnClick();
+    // The timer that ends the settling after a wavelength change stops here: the settling ends
+    // now, or the window would come back with its keyboard box, reading and zero held.
+    if (reglageLambda_) FinReglageLambda();
     Timer.setEnabled(false);
     ecritConfiguration();
     if (PiloteSpectro) PiloteSpectro->SetMode(mNone);
@@ -777,10 +780,13 @@ void TBeerForm::LambdaSEChange()
 
 void TBeerForm::TimerTimer()
 {
-    if (Timer.interval() == 1000)
+    if (Timer.interval() == 1000) {
         metMajImage(!imageMaj_);
-    else
-        FinReglageLambda();
+        return;
+    }
+    FinReglageLambda();
+    // The wavelength was changed again while the instrument settled: it is not there yet.
+    if (montre(MajBtn)) Timer.setEnabled(true);
 }
 
 void TBeerForm::MajBtnClick()

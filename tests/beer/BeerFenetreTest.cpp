@@ -607,6 +607,47 @@ TEST(FenetreBeer, AWavelengthChangeHoldsTheControlsForTwoSecondsAfterTheMove)
     EXPECT_TRUE(montre(f.MajBtn));
 }
 
+TEST(FenetreBeer, TheSettlingAfterAWavelengthChangeEndsEvenWhenTheOperatorMovesOn)
+{
+    ScopedLocale virgule(',');
+    {
+        SCOPED_TRACE("window closed during the two seconds");
+        BancBeer b;
+        troisEtalons(b);
+        TBeerForm& f = b.f();
+        f.LambdaSE->setValue(590);
+        f.MajBtn->click();
+        ASSERT_FALSE(f.ZeroBtn->isEnabled());
+        f.close();
+        b.avance(3000);
+        f.show();
+        f.FormActivate();
+        EXPECT_TRUE(f.ClavierEdit->isEnabled());
+        EXPECT_TRUE(f.EnregistreBtn->isEnabled());
+        EXPECT_TRUE(f.ZeroBtn->isEnabled());
+        b.etalon(QStringLiteral("0,3"), 0.6);
+        EXPECT_EQ(b.N(), 4);
+    }
+    {
+        SCOPED_TRACE("wavelength changed again during the two seconds");
+        BancBeer b;
+        TBeerForm& f = b.f();
+        f.LambdaSE->setValue(590);
+        f.MajBtn->click();
+        b.avance(500);
+        f.LambdaSE->setValue(600);
+        EXPECT_TRUE(montre(f.MajBtn));
+        b.avance(1600);
+        ASSERT_TRUE(f.ZeroBtn->isEnabled());
+        // The instrument is still at 590 nm: the button must ask to be pressed.
+        const bool avant = sansImage(f.MajBtn);
+        b.avance(1000);
+        EXPECT_NE(sansImage(f.MajBtn), avant);
+        b.avance(1000);
+        EXPECT_EQ(sansImage(f.MajBtn), avant);
+    }
+}
+
 TEST(FenetreBeer, TheZeroRunsWithReadingsAndTheUpdateButtonHeld)
 {
     BancBeer b;
