@@ -435,6 +435,9 @@ void TBeerForm::FormClose()
 {
     if (Graphe->NbrePoints > 2 && !DejaSauve && ModeAcq != maBeer && question(QStringLiteral("Sauvegarde")))
         SaveBtnClick();
+    // The timer that ends the settling after a wavelength change stops here: the settling ends
+    // now, or the window would come back with its keyboard box, reading and zero held.
+    if (reglageLambda_) FinReglageLambda();
     Timer.setEnabled(false);
     ecritConfiguration();
     if (PiloteSpectro) PiloteSpectro->SetMode(mNone);
@@ -533,6 +536,11 @@ void TBeerForm::EnregistreBtnClick()
     }
     double A = PasDeMesure;
     if (!lecture(A) || A == PasDeMesure) return;
+    // Another reading may have taken the last slot while this one was awaited.
+    if (g.NbrePoints >= MaxPoints) {
+        information(TexteTableauPlein());
+        return;
+    }
     const int N = g.NbrePoints;
     g.valeurY[N] = A;
     AffichePoint(N);
@@ -579,12 +587,19 @@ bool TBeerForm::ClavierEditKeyPress()
 void TBeerForm::EnregistreEtalon()
 {
     Tgraphe& g = *Graphe;
-    const int N = g.NbrePoints;
-    if (N >= MaxPoints) return;
+    if (g.NbrePoints >= MaxPoints) return;
+    const double x = valeurClavier;
     double A = PasDeMesure;
     // A link lost during the reading records nothing; the typed value stays for another try.
     if (!lecture(A)) return;
-    g.valeurX[N] = valeurClavier;
+    // The slot is taken once the reading is in: the operator may have reset, undone or recorded
+    // meanwhile.
+    if (g.NbrePoints >= MaxPoints) {
+        information(TexteTableauPlein());
+        return;
+    }
+    const int N = g.NbrePoints;
+    g.valeurX[N] = x;
     g.valeurY[N] = A;
     AffichePoint(N);
     g.NbrePoints = N + 1;
@@ -602,12 +617,14 @@ void TBeerForm::EnregistreEtalon()
 
 bool TBeerForm::lecture(double& A)
 {
+    const TModeAcquisition mode = ModeAcq;
     {
         Modal m(*this);
         A = PiloteSpectro ? PiloteSpectro->getAbsorbance() : PasDeMesure;
     }
     valeurCourante = A;
-    return PiloteSpectro && PiloteSpectro->LiaisonOuverte();
+    // A mode chosen while the reading was awaited has emptied the table it was meant for.
+    return PiloteSpectro && PiloteSpectro->LiaisonOuverte() && ModeAcq == mode;
 }
 
 void TBeerForm::AffichePoint(int i)
@@ -645,6 +662,10 @@ void TBeerForm::mesureInconnu()
     }
     double A = PasDeMesure;
     if (!lecture(A) || A == PasDeMesure) return;
+    if (NbreCalc >= MaxPoints) {
+        information(TexteTableauPlein());
+        return;
+    }
     const int k = NbreCalc;
     AbsCalc[k] = A;
     ConcCalc[k] = A / pente;
@@ -777,10 +798,13 @@ void TBeerForm::LambdaSEChange()
 
 void TBeerForm::TimerTimer()
 {
-    if (Timer.interval() == 1000)
+    if (Timer.interval() == 1000) {
         metMajImage(!imageMaj_);
-    else
-        FinReglageLambda();
+        return;
+    }
+    FinReglageLambda();
+    // The wavelength was changed again while the instrument settled: it is not there yet.
+    if (montre(MajBtn)) Timer.setEnabled(true);
 }
 
 void TBeerForm::MajBtnClick()

@@ -147,7 +147,8 @@ private:
     void FormClose();
     void litConfiguration();
     void ecritConfiguration();
-    // One reading into A; false when the link to the instrument went away meanwhile.
+    // One reading into A; false when the link to the instrument went away or the mode changed
+    // while it was awaited (the wait lets the window's handlers run).
     bool lecture(double& A);
     void mesureInconnu();
     void beerDuTrace();

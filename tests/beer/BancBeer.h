@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Specmain.h"
@@ -37,6 +38,9 @@ public:
     std::deque<double> lectures;
     // The link goes away during the next reading.
     bool perdLaLiaison = false;
+    // What the operator does while the next reading is awaited (the wait lets the window's
+    // handlers run).
+    std::function<void()> pendantLaLecture;
     bool liaison = true;
     // Everything asked, in order: "lambda 590", "zero", "lecture", "mode 3".
     std::vector<std::string> journal;
@@ -47,6 +51,7 @@ public:
     double getAbsorbance() override
     {
         journal.push_back("lecture");
+        if (auto pendant = std::exchange(pendantLaLecture, {})) pendant();
         if (perdLaLiaison) liaison = false;
         if (!liaison || lectures.empty()) return PasDeMesure;
         const double A = lectures.front();

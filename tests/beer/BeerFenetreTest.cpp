@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -497,6 +498,18 @@ TEST(FenetreBeer, AFullTableRefusesTheNextReadingWithoutTakingIt)
         EXPECT_EQ(b.pilote.lecturesFaites(), lectures);
         EXPECT_EQ(b.f().NbreCalc, TailleVecteur);
     }
+    {
+        SCOPED_TRACE("last slot taken while the reading was awaited");
+        BancBeer b;
+        b.g().NbrePoints = TailleVecteur - 1;
+        b.pilote.lectures = {0.1, 0.2};
+        b.pilote.pendantLaLecture = [&b] { b.espace(); };
+        b.espace();
+        EXPECT_EQ(b.N(), TailleVecteur);
+        EXPECT_EQ(b.messages(), std::vector<QString>{QStringLiteral("Tableau plein : 2049 points au plus")});
+        // Nothing written past the table's end, where the numbering of the points begins.
+        EXPECT_EQ(b.g().valeurX[0], 0);
+    }
 }
 
 TEST(FenetreBeer, AReadingDuringWhichTheLinkIsLostRecordsNothing)
@@ -605,6 +618,97 @@ TEST(FenetreBeer, AWavelengthChangeHoldsTheControlsForTwoSecondsAfterTheMove)
     // The flashing comes back with the next change of the wavelength only.
     f.LambdaSE->setValue(600);
     EXPECT_TRUE(montre(f.MajBtn));
+}
+
+TEST(FenetreBeer, TheSettlingAfterAWavelengthChangeEndsEvenWhenTheOperatorMovesOn)
+{
+    ScopedLocale virgule(',');
+    {
+        SCOPED_TRACE("window closed during the two seconds");
+        BancBeer b;
+        troisEtalons(b);
+        TBeerForm& f = b.f();
+        f.LambdaSE->setValue(590);
+        f.MajBtn->click();
+        ASSERT_FALSE(f.ZeroBtn->isEnabled());
+        f.close();
+        b.avance(3000);
+        f.show();
+        f.FormActivate();
+        EXPECT_TRUE(f.ClavierEdit->isEnabled());
+        EXPECT_TRUE(f.EnregistreBtn->isEnabled());
+        EXPECT_TRUE(f.ZeroBtn->isEnabled());
+        b.etalon(QStringLiteral("0,3"), 0.6);
+        EXPECT_EQ(b.N(), 4);
+    }
+    {
+        SCOPED_TRACE("wavelength changed again during the two seconds");
+        BancBeer b;
+        TBeerForm& f = b.f();
+        f.LambdaSE->setValue(590);
+        f.MajBtn->click();
+        b.avance(500);
+        f.LambdaSE->setValue(600);
+        EXPECT_TRUE(montre(f.MajBtn));
+        b.avance(1600);
+        ASSERT_TRUE(f.ZeroBtn->isEnabled());
+        // The instrument is still at 590 nm: the button must ask to be pressed.
+        const bool avant = sansImage(f.MajBtn);
+        b.avance(1000);
+        EXPECT_NE(sansImage(f.MajBtn), avant);
+        b.avance(1000);
+        EXPECT_EQ(sansImage(f.MajBtn), avant);
+    }
+}
+
+TEST(FenetreBeer, WhatTheOperatorDoesWhileAReadingIsAwaitedIsNotUndoneByTheReading)
+{
+    ScopedLocale virgule(',');
+    using Table = std::vector<std::pair<double, double>>;  // (X, A)
+    auto etalon = [](BancBeer& b) { b.etalon(QStringLiteral("0,3"), 0.6); };
+    auto espace = [](BancBeer& b) {
+        b.pilote.lectures.push_back(0.2);
+        b.espace();
+    };
+    auto unPoint = [](BancBeer& b) {
+        b.pilote.lectures = {0.1};
+        b.espace();
+    };
+    auto mode = [](TModeAcquisition m) { return [m](BancBeer& b) { b.choisitMode(m); }; };
+    struct Cas {
+        const char* quoi;
+        std::function<void(BancBeer&)> avant;    // the acquisition so far
+        std::function<void(BancBeer&)> pendant;  // while the next reading is awaited
+        std::function<void(BancBeer&)> demande;  // what asks for that reading
+        TModeAcquisition modeApres;
+        Table tableApres;
+        int NbreCalcApres;
+    };
+    const Cas cas[] = {
+        {"reset during a standard", troisEtalons, [](BancBeer& b) { b.f().ResetBtn->click(); }, etalon, maBeer,
+         {{0.3, 0.6}}, 0},
+        {"undo during a standard", troisEtalons, [](BancBeer& b) { b.f().UndoBtn->click(); }, etalon, maBeer,
+         {{0, 0.002}, {0.1, 0.2}, {0.3, 0.6}}, 0},
+        {"another mode during a standard", troisEtalons, mode(maClavier), etalon, maClavier, {}, 0},
+        {"another mode during an unknown sample", troisEtalons, mode(maClavier),
+         [](BancBeer& b) { b.inconnu(0.5); }, maClavier, {}, 0},
+        {"another mode during the space bar", unPoint, mode(maBeer), espace, maBeer, {}, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        BancBeer b;
+        c.avant(b);
+        b.pilote.pendantLaLecture = [&b, &c] { c.pendant(b); };
+        c.demande(b);
+        EXPECT_EQ(b.f().ModeAcq, c.modeApres);
+        EXPECT_EQ(b.f().NbreCalc, c.NbreCalcApres);
+        EXPECT_EQ(b.N(), static_cast<int>(c.tableApres.size()));
+        for (int i = 0; i < std::min(b.N(), static_cast<int>(c.tableApres.size())); ++i) {
+            EXPECT_DOUBLE_EQ(b.g().valeurX[i], c.tableApres[i].first) << i;
+            EXPECT_DOUBLE_EQ(b.g().valeurY[i], c.tableApres[i].second) << i;
+        }
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, b.N() + 2, 1), QString());
+    }
 }
 
 TEST(FenetreBeer, TheZeroRunsWithReadingsAndTheUpdateButtonHeld)
