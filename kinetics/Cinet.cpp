@@ -477,8 +477,6 @@ void TCinetiqueForm::TimerTimer()
             AjoutePoint();
         else if (PiloteSpectro && !PiloteSpectro->LiaisonOuverte())
             finSansLiaison();
-        else if (SecondesDepuis(InstantDebut) > DureeMesure)
-            finDeDureeSansMesure();
     }
     reprend();
 }
@@ -521,16 +519,6 @@ void TCinetiqueForm::finSansLiaison()
     // The main window tells the operator; the run keeps what it measured. With nothing
     // measured, the set-up starts again once the instrument is back.
     SetEtat(Graphe->NbrePoints > 0 ? eaTerminee : eaReglageLambda);
-}
-
-void TCinetiqueForm::finDeDureeSansMesure()
-{
-    // A silent instrument must not hold the run open past its duration: it ends with the
-    // samples it has, and without any it makes way for a new start.
-    if (Graphe->NbrePoints > 0)
-        SetEtat(eaTerminee);
-    else
-        ResetBtnClick();
 }
 
 void TCinetiqueForm::AjusteNombre()

@@ -147,7 +147,6 @@ private:
     void appliquePrompts();
     // The link went away during a run: what was measured is kept.
     void finSansLiaison();
-    void finDeDureeSansMesure();
     // Once the instrument is free: the zero and the reading asked for meanwhile.
     void reprend();
 

@@ -345,28 +345,18 @@ TEST(Cinetique, SamplesAreTakenAtTheStartThenEveryIntervalUntilOnePastTheDuratio
     EXPECT_DOUBLE_EQ(g.mondeY->maxi, 1.2);
 }
 
-// A silent instrument does not hold a run open past its duration: the first timer step after it
-// ends the run, with the samples it has or, without any, ready for a new start.
-TEST(Cinetique, ARunWhoseReadingsFailEndsWithItsDuration)
+TEST(Cinetique, ARunWhoseReadingsAllFailGoesOnUntilStoppedAndIsThenDiscarded)
 {
-    const struct {
-        int bonnes;  // readings that bring a value before the instrument falls silent
-        TEtatAcquisition etat;
-    } cas[] = {{0, eaAttente}, {20, eaTerminee}};
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.bonnes);
-        Banc b;
-        b.pilote.lecture = [&c](int n) { return n <= c.bonnes ? 0.5 : PasDeMesure; };
-        b.lance(0);
-        b.tourne(118000);
-        EXPECT_EQ(b.etat(), eaEnCours) << "before the end of its 120 s";
-        b.tourne(4000);
-        EXPECT_EQ(b.etat(), c.etat);
-        EXPECT_EQ(b.g().NbrePoints, c.bonnes);
-        EXPECT_EQ(b.pilote.lectures, 62);
-        EXPECT_FALSE(b.f().Timer->enabled());
-        EXPECT_EQ(b.f().PanelDuree->text().isEmpty(), c.bonnes == 0);
-    }
+    Banc b;
+    b.pilote.lecture = [](int) { return PasDeMesure; };
+    b.lance(0);
+    b.tourne(200000);
+    EXPECT_EQ(b.etat(), eaEnCours);
+    EXPECT_EQ(b.g().NbrePoints, 0);
+    EXPECT_GT(b.pilote.lectures, 95);
+    EXPECT_TRUE(b.f().PanelDuree->text().isEmpty());
+    b.f().StopBtn->click();
+    EXPECT_EQ(b.etat(), eaAttente);
 }
 
 TEST(Cinetique, AReadingThatReturnsAfterItsRunEndedIsNotStored)
