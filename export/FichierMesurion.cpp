@@ -27,13 +27,8 @@ QString section(const QString& marque, qsizetype n, const char* motCle)
 
 int nombrePoints(const Tgraphe& g) { return std::clamp(g.NbrePoints, 0, TailleVecteur); }
 
-// Windows-1252, CR LF after every line, the last included.
-QByteArray octets(const QStringList& lignes)
-{
-    QString t;
-    for (const QString& l : lignes) t += l + QStringLiteral("\r\n");
-    return QByteArray::fromStdString(versCp1252(t));
-}
+// Windows-1252, the lines laid out as on the clipboard.
+QByteArray octets(const QStringList& lignes) { return QByteArray::fromStdString(versCp1252(texteCollage(lignes))); }
 
 const char* const Signature = "TALVORIN MESURION WINDOWS 1.0";
 

@@ -1,6 +1,7 @@
 #include "Textes.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "graph/Graphker.h"
@@ -117,7 +118,14 @@ void AjouteConst(QStringList& donnees, const ValeursConstante& c)
 
 QString texteCollage(const QStringList& lignes)
 {
+    static const QRegularExpression saut(QStringLiteral("\r\n|\r|\n"));
     QString t;
-    for (const QString& ligne : lignes) t += ligne + QStringLiteral("\r\n");
+    for (const QString& ligne : lignes) {
+        if (ligne.contains(QLatin1Char('\r')) || ligne.contains(QLatin1Char('\n')))
+            t += QString(ligne).replace(saut, QStringLiteral(" "));
+        else
+            t += ligne;
+        t += QStringLiteral("\r\n");
+    }
     return t;
 }

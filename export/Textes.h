@@ -55,5 +55,7 @@ QStringList TexteBeer(const Tgraphe& g, const ValeursConstante& c, const Provena
 // Appends the parameter block (an empty line, symbol, unit, value as typed) when avecConstante.
 void AjouteConst(QStringList& donnees, const ValeursConstante& c);
 
-// The clipboard's text: every line, the last included, followed by CR LF.
+// The clipboard's text: every line, the last included, followed by CR LF. A line break inside a
+// line (a text pasted into a box keeps its breaks) becomes one space, so that every field stays
+// on its line and every count of lines holds.
 QString texteCollage(const QStringList& lignes);

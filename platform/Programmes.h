@@ -9,8 +9,8 @@ namespace platform {
 
 // Whether the POSIX named semaphore `nom` ("/Mesurion") exists, that is whether the program that
 // holds it runs. The question is an exclusive creation: a semaphore it creates is removed at
-// once, so the next question gets a true answer too. A semaphore that cannot be asked about
-// (another user's, a name the system refuses) counts as absent.
+// once, so the next question gets a true answer too. Named semaphores belong to the machine: a
+// semaphore of another user exists too. A name the system refuses counts as absent.
 bool semaphoreExiste(const QString& nom);
 
 // The named semaphore of a running program: created (or taken over, when an ended run left it

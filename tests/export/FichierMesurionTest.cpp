@@ -115,6 +115,28 @@ TEST(FichierCinetique, SectionsAppearOnlyWithTheirDataAndNumbersFollowEachLayout
     }
 }
 
+TEST(FichierCinetique, ALineBreakPastedIntoABoxKeepsEverySectionItsCount)
+{
+    // A pasted text keeps its line breaks in the boxes; in the file each becomes one space, so the
+    // count of every section still matches its lines.
+    platform::ScopedLocale virgule(localeFrancaise(','));
+    Tgraphe g;
+    remplitCinetique(g, {{0, 0.123}}, {{4, "ajout\r\nbis"}});
+    ValeursConstante c = constanteExemple();
+    c.commentaire = QStringLiteral("essai 1\nsuite");
+    c.signification = QStringLiteral("concentration\r");
+    c.valeur = QStringLiteral("0,01\r\n");
+    EXPECT_EQ(decoupe(FichierCinetique(g, c, "Jenway 6300", provenanceExemple())),
+              lignes({"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "t", "A", "£2 UNITE VAR", "s", "",
+                      "£2 SIGNIF VAR", "durée", "Absorbance", "£1 NOM CONST", "C", "£1 UNITE CONST", "mol/L",
+                      "£1 SIGNIF CONST", "concentration ", "£1 ACQUISITION", "C:\\Lumetra\\Lumetra.exe",
+                      "£1 PAGE COMMENT", "essai 1 suite", "&1 VALEUR VAR", "0 0,123", "&1 VALEUR CONST", "0,01 ",
+                      "&1 REPERE", "4\tajout bis", ""}));
+    EXPECT_EQ(decoupe(TableauCinetique(g, c, "Jenway 6300")),
+              lignes({"Cinétique avec Jenway 6300", "t\tA", "s\t", "0\t0.123", "", "REPERE", "4\tajout bis",
+                      "&1 VALEUR CONST", "0,01 ", ""}));
+}
+
 TEST(FichierBeer, TheAxesNameTheVariablesAndEveryNumberHasAPoint)
 {
     platform::ScopedLocale virgule(localeFrancaise(','));

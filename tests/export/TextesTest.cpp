@@ -180,3 +180,36 @@ TEST(TexteCollage, EveryLineEndsWithCrLfTheLastAndTheEmptyOnesIncluded)
     EXPECT_EQ(texteCollage({}), QString());
     EXPECT_EQ(texteCollage({QString(), QStringLiteral("A2\t"), QString()}), QStringLiteral("\r\nA2\t\r\n\r\n"));
 }
+
+TEST(TexteCollage, ALineBreakPastedIntoABoxStaysOnItsLine)
+{
+    // The dialog's boxes and the marker box take a pasted text whole, line breaks included; in
+    // the text sent each break becomes one space, so every field keeps its own line.
+    platform::ScopedLocale virgule(localeFrancaise(','));
+    ValeursConstante c = constante("essai 1\r\nsuite", "C\n", "0,01", true);
+    c.unite = QStringLiteral("mol\r/L");
+    Tgraphe spectre;
+    remplitSpectre(spectre, {{400, 0.512}});
+    Tgraphe cinetique;
+    remplitCinetique(cinetique, {{0, 0.123}}, {{4, "ajout\n\nbis"}});
+    const char* const exe = "C:\\Lumetra\\Lumetra.exe";
+    struct Cas {
+        const char* quoi;
+        QStringList lignes;
+        std::vector<const char*> attendu;
+    };
+    const Cas cas[] = {
+        {"spectrum: comment, symbol, unit",
+         TexteNouveauSpectre(spectre, instrument(400, 400), c, provenanceExemple()),
+         {exe, "essai 1 suite spectre 14/12/2024 10:05:00", "lambda\tA", "nm\t", "400\t0,512", "", "C ", "mol /L",
+          "0,01", ""}},
+        {"column: comment", TexteNouvelleColonne(spectre, instrument(400, 400), c, 2),
+         {"", "A2\t", "\t", "essai 1 suite\t", "0,512", ""}},
+        {"kinetics: comment, parameter, marker",
+         TexteCinetique(cinetique, c, provenanceExemple()),
+         {exe, "Cinétique  14/12/2024 10:05:00", "essai 1 suite", "t\tA", "s\t", "0\t0.123", "", "C ", "mol /L",
+          "0,01", "&1 REPERE", "4\tajout  bis", ""}},
+    };
+    for (const Cas& k : cas)
+        EXPECT_EQ(decoupe(texteCollage(k.lignes)), depuis(k.attendu)) << k.quoi;
+}
