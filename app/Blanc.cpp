@@ -62,8 +62,7 @@ void TSpectreMain::BlancActionExecute()
     if (spectro.Jenway == j7305) {
         // One scan, one current per step from debutEffectif; RecoitPointBlanc73 counts them.
         spectro.LambdaCourante = debutEffectif;
-        demandeCourant("SCAN:" + std::to_string(debutEffectif) + ":" + std::to_string(spectro.FinLambda) + ":" +
-                       std::to_string(pasDuBlanc) + spectro.FinCommande);
+        demandeCourant(spectro.getScanDepuis(debutEffectif));
     } else {
         demandeAbsLambda();
     }
@@ -195,8 +194,7 @@ void TSpectreMain::reprendBalayage73(int lambda)
     const std::uint64_t interruptions = interruptions_;
     attends(spectro.TimeOutAbs);
     if (interruptions_ != interruptions) return;
-    demandeCourant("SCAN:" + std::to_string(lambda) + ":" + std::to_string(spectro.FinLambda) + ":" +
-                   std::to_string(spectro.pasLambda) + spectro.FinCommande);
+    demandeCourant(spectro.getScanDepuis(lambda));
 }
 
 void TSpectreMain::CompleteBlanc()

@@ -70,8 +70,6 @@ constexpr int TailleImage = 16;
 constexpr int LignesMesuresAuDebut = 8;
 constexpr int LignesInconnusAuDebut = 5;
 
-QString q(const std::string& s) { return depuisUtf8(s); }
-
 QTableWidget* grille(QWidget* parent, const char* nom, int lignes)
 {
     auto* g = new QTableWidget(lignes, 2, parent);
@@ -638,8 +636,8 @@ void TBeerForm::AffichePoint(int i)
 
 void TBeerForm::ecritLigneMesure(int i)
 {
-    ecritCellule(BeerMesureGrid, i + 2, 0, q(ReelToStr4(Graphe->valeurX[i])), true);
-    ecritCellule(BeerMesureGrid, i + 2, 1, q(ReelToStr4(Graphe->valeurY[i])), false);
+    ecritCellule(BeerMesureGrid, i + 2, 0, depuisUtf8(ReelToStr4(Graphe->valeurX[i])), true);
+    ecritCellule(BeerMesureGrid, i + 2, 1, depuisUtf8(ReelToStr4(Graphe->valeurY[i])), false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -682,8 +680,8 @@ void TBeerForm::mesureInconnu()
 
 void TBeerForm::ecritLigneInconnu(int k)
 {
-    ecritCellule(beerCalcGrid, k, 0, q(ReelToStr4(ConcCalc[k])), true);
-    ecritCellule(beerCalcGrid, k, 1, q(ReelToStr4(AbsCalc[k])), true);
+    ecritCellule(beerCalcGrid, k, 0, depuisUtf8(ReelToStr4(ConcCalc[k])), true);
+    ecritCellule(beerCalcGrid, k, 1, depuisUtf8(ReelToStr4(AbsCalc[k])), true);
 }
 
 void TBeerForm::videInconnus()
@@ -715,10 +713,10 @@ void TBeerForm::OscilloPaint()
     if (ModeAcq == maBeer && g.NbrePoints >= 1) X.maxi = std::max({X.maxi, g.MaxiX(), concMax});
     g.Draw();
 
-    ecritCellule(BeerMesureGrid, 0, 0, q(X.nom), false);
-    ecritCellule(BeerMesureGrid, 0, 1, q(Y.nom), false);
-    ecritCellule(BeerMesureGrid, 1, 0, q(X.unite), false);
-    ecritCellule(BeerMesureGrid, 1, 1, q(Y.unite), false);
+    ecritCellule(BeerMesureGrid, 0, 0, depuisUtf8(X.nom), false);
+    ecritCellule(BeerMesureGrid, 0, 1, depuisUtf8(Y.nom), false);
+    ecritCellule(BeerMesureGrid, 1, 0, depuisUtf8(X.unite), false);
+    ecritCellule(BeerMesureGrid, 1, 1, depuisUtf8(Y.unite), false);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) {
             QTableWidgetItem* it = BeerMesureGrid->item(r, c);
@@ -904,7 +902,6 @@ void TBeerForm::SaveBtnClick()
         if (!confirme) return;
         DejaSauve = true;
         EnvoieDonneesBeer(true);
-        ConstanteDlg->NewPageCB->setItemIndex(1);
     } else if (ClipM->isChecked()) {
         DejaSauve = true;
         EnvoieDonneesBeer(false);
@@ -923,14 +920,9 @@ void TBeerForm::MesurionMClick(QAction* item)
 void TBeerForm::EnvoieDonneesBeer(bool viaDde)
 {
     if (!ConstanteDlg || !FormDDE) return;
-    const Provenance p{QCoreApplication::applicationFilePath(), maintenant()};
     const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
-    const QStringList lignes =
-        TexteBeer(*Graphe, ConstanteDlg->valeurs(), p, ModeAcq == maBeer ? &inconnus : nullptr);
     Modal m(*this);
-    FormDDE->metAuPressePapiers(lignes);
-    if (viaDde) FormDDE->Execute(ConstanteDlg->NewPageCB->itemIndex() == 1 ? eAdd : eLoad);
-    ConstanteDlg->NewPageCB->setItemIndex(1);
+    FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
 }
 
 void TBeerForm::SauveFichier()
@@ -942,8 +934,7 @@ void TBeerForm::SauveFichier()
     }
     if (!nom) return;
     NomFichierData = *nom;
-    const Provenance p{QCoreApplication::applicationFilePath(), maintenant()};
-    const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, p) : TableauBeer(*Graphe);
+    const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, provenanceCourante()) : TableauBeer(*Graphe);
     const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
     if (r.complet)
         DejaSauve = true;

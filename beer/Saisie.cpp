@@ -3,10 +3,6 @@
 #include "util/Outils.h"
 #include "util/Texte.h"
 
-namespace {
-QString q(const std::string& s) { return depuisUtf8(s); }
-}  // namespace
-
 QString TexteNombreMalEcrit() { return QStringLiteral("Nombre mal écrit"); }
 
 QString TexteConcentrationHorsLimites() { return QStringLiteral("Concentration supérieure à 1 mol/L !"); }
@@ -27,14 +23,14 @@ Saisie ControleSaisie(const QString& texte, TModeAcquisition mode, double concMa
             s.texte = TexteConcentrationHorsLimites();
         } else if (v > concMax) {
             s.genre = Saisie::AConfirmer;
-            s.texte = q(X.nom) + QStringLiteral("=") + q(FormatFixe(v, 3, 2)) + QStringLiteral(">") +
-                      q(FormatFixe(concMax, 3, 2));
+            s.texte = depuisUtf8(X.nom) + QStringLiteral("=") + depuisUtf8(FormatFixe(v, 3, 2)) + QStringLiteral(">") +
+                      depuisUtf8(FormatFixe(concMax, 3, 2));
         }
     } else if (mode == maClavier) {
         if (v > X.maxi || v < X.mini) {
             s.genre = Saisie::AConfirmer;
-            s.texte = q(ReelToStr4(v)) + QStringLiteral(" ; mini=") + q(ReelToStr4(X.mini)) +
-                      QStringLiteral(" ; maxi=") + q(ReelToStr4(X.maxi)) + QStringLiteral("\r\n    Vous confirmez ?");
+            s.texte = depuisUtf8(ReelToStr4(v)) + QStringLiteral(" ; mini=") + depuisUtf8(ReelToStr4(X.mini)) +
+                      QStringLiteral(" ; maxi=") + depuisUtf8(ReelToStr4(X.maxi)) + QStringLiteral("\r\n    Vous confirmez ?");
         }
     }
     return s;

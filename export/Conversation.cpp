@@ -15,7 +15,7 @@ constexpr int PasAttenteMs = 2;
 
 QString serviceDuProgramme(const QString& executable)
 {
-    return QFileInfo(executable).fileName().section(QLatin1Char('.'), 0, 0);
+    return QFileInfo(executable).baseName();
 }
 
 QDBusMessage appelle(const QDBusConnection& bus, const QDBusMessage& m, int delaiMs)

@@ -48,6 +48,13 @@ void TFormDDE::EnvoieDonneesCinetique(const Tgraphe& g, bool DDE)
     choisitEnvoi(1);
 }
 
+void TFormDDE::EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE)
+{
+    metAuPressePapiers(TexteBeer(g, valeursDialogue(), provenanceCourante(), inconnus));
+    if (DDE) Execute(choixEnvoi() == 1 ? eAdd : eLoad);
+    choisitEnvoi(1);
+}
+
 void TFormDDE::AjouteConst(QStringList& donnees) const { ::AjouteConst(donnees, valeursDialogue()); }
 
 void TFormDDE::metAuPressePapiers(const QStringList& lignes)

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Between two looks at the name while a started Mesurion comes up.
+// How long a started Mesurion has to take its name, and the time between two looks at it.
+constexpr int AttenteApparitionMs = 2000;
 constexpr int PasApparitionMs = 50;
 
 bool aUnProprietaire(const QDBusConnection& bus, const QString& nom)
@@ -44,7 +45,7 @@ bool LienDBus::ouvre(const QString& service, const QString& sujet, const QString
     if (!aUnProprietaire(bus, nom) && !chemin.isEmpty() && platform::lanceDetache(chemin)) {
         platform::Clock& horloge = platform::Clock::current();
         const std::int64_t debut = horloge.elapsedMs();
-        while (horloge.elapsedMs() - debut < 2000 && !aUnProprietaire(bus, nom)) horloge.sleep(PasApparitionMs);
+        while (horloge.elapsedMs() - debut < AttenteApparitionMs && !aUnProprietaire(bus, nom)) horloge.sleep(PasApparitionMs);
     }
     if (!aUnProprietaire(bus, nom) || !repondAuPing(bus, nom, objet)) return false;
     bus.connect(nom, objet, conversation::Interface, QStringLiteral("Advise"), {conversation::Item}, QString(), this,

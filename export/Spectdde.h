@@ -10,6 +10,7 @@
 #include <memory>
 
 class Tgraphe;
+struct InconnusBeer;
 class ServeurDDE;
 
 // The orders sent to Mesurion.
@@ -38,6 +39,8 @@ public:
     // The kinetics run of g on the clipboard; with DDE, the order eAdd (second entry chosen) or
     // eLoad; the send choice then moves to its second entry in every case.
     void EnvoieDonneesCinetique(const Tgraphe& g, bool DDE);
+    // The same for the Beer-Lambert table of g, with its unknown samples when given.
+    void EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE);
     // Appends the constant dialog's parameter block to a text being built.
     void AjouteConst(QStringList& donnees) const;
     // Unicode text on the clipboard, replacing its contents; CR LF after every line.

@@ -96,9 +96,11 @@ std::string Tspectro::getGetObscurite() const
     return std::string("MEASURE NO LAMP") + FinCommande;
 }
 
-std::string Tspectro::getScan() const
+std::string Tspectro::getScan() const { return getScanDepuis(DebutLambda); }
+
+std::string Tspectro::getScanDepuis(int debut) const
 {
-    return "SCAN:" + std::to_string(DebutLambda) + ":" + std::to_string(FinLambda) + ":" + std::to_string(pasLambda) +
+    return "SCAN:" + std::to_string(debut) + ":" + std::to_string(FinLambda) + ":" + std::to_string(pasLambda) +
            FinCommande;
 }
 
@@ -178,21 +180,17 @@ void Tspectro::SetAbsorbance(const std::string& chaineLue)
 double Tspectro::setCourant(const std::string& chaineLue) const { return StrToReel(sansCaracteres(chaineLue, " ")); }
 
 // A current that cannot be read leaves the one measured before.
-bool Tspectro::SetBlanc73(const std::string& chaineLue)
+bool Tspectro::litCourant(const std::string& chaineLue, double& courant) const
 {
     const double c = setCourant(chaineLue);
     if (c == PasDeMesure) return false;
-    CourantBlanc = c;
+    courant = c;
     return true;
 }
 
-bool Tspectro::SetObscurite(const std::string& chaineLue)
-{
-    const double c = setCourant(chaineLue);
-    if (c == PasDeMesure) return false;
-    CourantObscurite = c;
-    return true;
-}
+bool Tspectro::SetBlanc73(const std::string& chaineLue) { return litCourant(chaineLue, CourantBlanc); }
+
+bool Tspectro::SetObscurite(const std::string& chaineLue) { return litCourant(chaineLue, CourantObscurite); }
 
 void Tspectro::SetAbsorbance73(const std::string& chaineLue)
 {

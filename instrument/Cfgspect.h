@@ -68,6 +68,8 @@ public:
     std::string getSetZero() const;
     std::string getGetObscurite() const;
     std::string getScan() const;
+    // The same scan from debut instead of DebutLambda (a scan started again part-way).
+    std::string getScanDepuis(int debut) const;
     std::string GotoLambda(int lambda) const;
     int GetTimeOutLambda() const;
     int TimeOutLambda() const { return GetTimeOutLambda(); }
@@ -96,6 +98,8 @@ public:
 
 private:
     double clampAbs(double v) const;
+    // courant := the current of the line, when it is a number.
+    bool litCourant(const std::string& chaineLue, double& courant) const;
 };
 
 // The single instrument object, created before any window.

@@ -719,7 +719,6 @@ void TCinetiqueForm::SaveBtnClick()
         if (!ConstanteDlg || ConstanteDlg->exec() != QDialog::Accepted) return;
         DejaSauve = true;
         if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, true);
-        ConstanteDlg->NewPageCB->setItemIndex(1);
     } else if (cible == ClipM) {
         DejaSauve = true;
         if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, false);
@@ -741,8 +740,7 @@ void TCinetiqueForm::SauveFichier()
     FormatMZ3 = ::FormatMZ3(*nom);
     const ValeursConstante c = ConstanteDlg ? ConstanteDlg->valeurs() : ValeursConstante{};
     const QByteArray octets =
-        FormatMZ3 ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(),
-                                     Provenance{QCoreApplication::applicationFilePath(), maintenant()})
+        FormatMZ3 ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
                   : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
     const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
     // A file cut short by a failure stays under the chosen name, but the run is not saved: the
