@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/SpinEdit.h"
 #include "tests/app/BoutBanc.h"
+#include "tests/support/Fichiers.h"
 
 namespace {
 
@@ -54,18 +55,6 @@ int compte(const std::vector<Ligne>& ls, const std::string& texte)
 }
 
 bool commencePar(const std::string& s, const std::string& debut) { return s.rfind(debut, 0) == 0; }
-
-std::vector<std::string> lignesFichier(const QString& nom)
-{
-    QFile f(nom);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const std::string s = f.readAll().toStdString();
-    std::vector<std::string> out;
-    std::size_t debut = 0;
-    for (std::size_t p; (p = s.find("\r\n", debut)) != std::string::npos; debut = p + 2)
-        out.push_back(s.substr(debut, p - debut));
-    return out;
-}
 
 // The sample's own absorbance, which blank and spectrum together must give back. Its reaction
 // is stopped so that it does not fade during the run.

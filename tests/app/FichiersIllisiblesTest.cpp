@@ -12,49 +12,20 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/SpinEdit.h"
+#include "tests/app/BancFichiers.h"
 #include "tests/app/SpectreAcces.h"
 
 namespace {
 
-Tspectro instrument()
-{
-    Tspectro s;
-    s.DebutLambda = 400;
-    s.FinLambda = 700;
-    s.AbsBlanc.fill(PasDeMesure);
-    return s;
-}
-
-struct FichierIllisible : ::testing::Test {
-    platform::VirtualClock horloge;
-    platform::ScopedLocale locale{platform::LocaleSettings{}};  // "." as the decimal separator
-    FenetreSpectre w{instrument()};
-
-    FichierIllisible() { platform::Clock::setCurrent(&horloge); }
-    ~FichierIllisible() override { platform::Clock::setCurrent(nullptr); }
-
-    TSpectreMain& m() { return w.main(); }
-    QString chemin(const char* nom) { return w.fenetres->dossier.filePath(QString::fromLatin1(nom)); }
-
+struct FichierIllisible : bancfichiers::BancFichiers {
     // A scan of 400..700 nm by 2 nm on screen, not saved yet, with the edits moved since.
     void mesure()
     {
-        grapheSpectre->valeurY.fill(PasDeMesure);
-        for (int l = 396; l <= 700; l += 2) grapheSpectre->valeurY[l] = 0.25 + (l - 400) / 2000.0;
-        spectro.DebutLambda = 400;
-        spectro.FinLambda = 700;
-        SpectreAcces::dataOK(m()) = true;
-        SpectreAcces::SauvegardeAfaire(m()) = true;
+        BancFichiers::mesure();
         m().DebutSE->setValue(450);
         m().FinSE->setValue(650);
         spectro.DebutLambda = 400;
         spectro.FinLambda = 700;
-    }
-    static void ecrit(const QString& nom, const std::string& octets)
-    {
-        QFile f(nom);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(octets.data(), static_cast<qint64>(octets.size()));
     }
     // Everything an open must leave alone when it reads nothing.
     struct Ecran {

@@ -11,55 +11,19 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/SpinEdit.h"
+#include "tests/app/BancFichiers.h"
 #include "tests/app/SpectreAcces.h"
 
 namespace {
 
 using platform::ScriptedPrompts;
 
-Tspectro instrument(TJenway modele = j6300)
-{
-    Tspectro s;
-    s.Jenway = modele;
-    s.DebutLambda = 400;
-    s.FinLambda = 700;
-    s.AbsBlanc.fill(PasDeMesure);
-    return s;
-}
-
-struct FichierSpectre : ::testing::Test {
-    platform::VirtualClock horloge;  // 10:00:00 at the start
-    platform::ScopedLocale locale{platform::LocaleSettings{}};  // ".", dd/MM/yyyy, HH:mm:ss
-    FenetreSpectre w{instrument()};
-
-    FichierSpectre() { platform::Clock::setCurrent(&horloge); }
-    ~FichierSpectre() override { platform::Clock::setCurrent(nullptr); }
-
-    TSpectreMain& m() { return w.main(); }
-    QString chemin(const char* nom) { return w.fenetres->dossier.filePath(QString::fromLatin1(nom)); }
-
-    // A spectrum measured by 2 nm over 400..700 nm, as a scan leaves it.
-    void mesure()
-    {
-        grapheSpectre->valeurY.fill(PasDeMesure);
-        for (int l = 396; l <= 700; l += 2) grapheSpectre->valeurY[l] = 0.25 + (l - 400) / 2000.0;
-        spectro.DebutLambda = 400;
-        spectro.FinLambda = 700;
-        SpectreAcces::dataOK(m()) = true;
-        SpectreAcces::SauvegardeAfaire(m()) = true;
-    }
-
+struct FichierSpectre : bancfichiers::BancFichiers {
     static std::string contenu(const QString& nom)
     {
         QFile f(nom);
         if (!f.open(QIODevice::ReadOnly)) return "<absent>";
         return f.readAll().toStdString();
-    }
-    static void ecrit(const QString& nom, const std::string& octets)
-    {
-        QFile f(nom);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(octets.data(), static_cast<qint64>(octets.size()));
     }
     static std::vector<std::string> lignes(const std::string& s)
     {

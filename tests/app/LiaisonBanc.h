@@ -22,21 +22,7 @@
 #include "simulator/SimLink.h"
 #include "tests/app/Environnement.h"
 #include "tests/app/Fenetres.h"
-
-// Reaches the main window's link fields, as the link procedures do.
-class LiaisonAcces {
-public:
-    static bool& LambdaEnCours(TSpectreMain& m) { return m.LambdaEnCours; }
-    static bool& gotoEnCours(TSpectreMain& m) { return m.gotoEnCours; }
-    static bool& blancEnCours73(TSpectreMain& m) { return m.blancEnCours73; }
-    static bool& ObscuriteEnCours(TSpectreMain& m) { return m.ObscuriteEnCours; }
-    static std::string& chaineLue(TSpectreMain& m) { return m.chaineLue; }
-    static int Hcommande(const TSpectreMain& m) { return m.Hcommande; }
-    static int Hgoto(const TSpectreMain& m) { return m.Hgoto; }
-    static bool& dataOK(TSpectreMain& m) { return m.dataOK; }
-    static std::int32_t& debutEffectif(TSpectreMain& m) { return m.debutEffectif; }
-    static void controleLecture(TSpectreMain& m) { m.controleLecture(); }
-};
+#include "tests/app/LiaisonAcces.h"
 
 namespace liaisontest {
 

@@ -12,24 +12,9 @@
 
 #include "platform/SpinEdit.h"
 #include "tests/app/BoutBanc.h"
-
-namespace {
+#include "tests/support/Fichiers.h"
 
 using bout::Banc;
-
-std::vector<std::string> lignesFichier(const QString& nom)
-{
-    QFile f(nom);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const std::string s = f.readAll().toStdString();
-    std::vector<std::string> out;
-    std::size_t debut = 0;
-    for (std::size_t p; (p = s.find("\r\n", debut)) != std::string::npos; debut = p + 2)
-        out.push_back(s.substr(debut, p - debut));
-    return out;
-}
-
-}  // namespace
 
 TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInstrumentAgain)
 {

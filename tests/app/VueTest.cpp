@@ -13,6 +13,7 @@
 #include "platform/Canvas.h"
 #include "platform/SpinEdit.h"
 #include "tests/app/SpectreAcces.h"
+#include "tests/support/Images.h"
 
 namespace {
 
@@ -48,21 +49,6 @@ bool colonneDiffere(const QImage& a, const QImage& b, int x)
     for (int y = 0; y < a.height(); ++y)
         if (a.pixel(x, y) != b.pixel(x, y)) return true;
     return false;
-}
-
-// Where two pictures differ, for the failure message: "" when they do not.
-std::string ecarts(const QImage& a, const QImage& b)
-{
-    int n = 0, x0 = a.width(), x1 = -1, y0 = a.height(), y1 = -1;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++n;
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-    if (n == 0) return {};
-    return std::to_string(n) + " pixels in x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " +
-           std::to_string(y0) + ".." + std::to_string(y1);
 }
 
 int pixelsDeCouleur(const QImage& img, int x, platform::Color c)

@@ -134,6 +134,14 @@ public:
         pilote.lectures.push_back(A);
         tape(c);
     }
+    // The Beer mode up to 0,5 and three standards on the line of slope 2.
+    void troisEtalons()
+    {
+        choisitBeer("0,5");
+        etalon(QStringLiteral("0"), 0.002);
+        etalon(QStringLiteral("0,1"), 0.2);
+        etalon(QStringLiteral("0,2"), 0.4);
+    }
     // "Concentration ?" while the instrument will read A.
     void inconnu(double A)
     {

@@ -48,15 +48,6 @@ bool noirPres(BancBeer& b, QPoint p)
     return false;
 }
 
-// The calibration of the examples: slope 2 from the zero standard and two that count.
-void troisEtalons(BancBeer& b)
-{
-    b.choisitBeer("0,5");
-    b.etalon(QStringLiteral("0"), 0.002);
-    b.etalon(QStringLiteral("0,1"), 0.2);
-    b.etalon(QStringLiteral("0,2"), 0.4);
-}
-
 }  // namespace
 
 TEST(FenetreBeer, FirstStartCountsPointsSendsToMesurionAndFlashesTheUpdateButton)
@@ -283,7 +274,7 @@ TEST(FenetreBeer, AnUnknownSampleIsReadFromTheLineAndFollowsANewSlope)
 {
     ScopedLocale virgule(',');
     BancBeer b;
-    troisEtalons(b);
+    b.troisEtalons();
     b.inconnu(0.5);
     EXPECT_EQ(b.f().NbreCalc, 1);
     EXPECT_TRUE(b.f().DernierPointCalc);
@@ -331,7 +322,7 @@ TEST(FenetreBeer, UndoTakesBackTheLatestReadingOfEitherKind)
 {
     ScopedLocale virgule(',');
     BancBeer b;
-    troisEtalons(b);
+    b.troisEtalons();
     b.etalon(QStringLiteral("0,3"), 0.6);
     b.inconnu(0.5);
     b.inconnu(0.8);
@@ -370,7 +361,7 @@ TEST(FenetreBeer, ResetEmptiesPointsAndSamplesButKeepsTheSlope)
 {
     ScopedLocale virgule(',');
     BancBeer b;
-    troisEtalons(b);
+    b.troisEtalons();
     b.inconnu(0.5);
     b.f().ResetBtn->click();
     EXPECT_EQ(b.N(), 0);
@@ -490,7 +481,7 @@ TEST(FenetreBeer, AFullTableRefusesTheNextReadingWithoutTakingIt)
     {
         SCOPED_TRACE("unknown samples");
         BancBeer b;
-        troisEtalons(b);
+        b.troisEtalons();
         b.f().NbreCalc = TailleVecteur;
         const int lectures = b.pilote.lecturesFaites();
         b.inconnu(0.5);
@@ -536,7 +527,7 @@ TEST(FenetreBeer, AReadingDuringWhichTheLinkIsLostRecordsNothing)
     {
         SCOPED_TRACE("unknown sample");
         BancBeer b;
-        troisEtalons(b);
+        b.troisEtalons();
         b.pilote.perdLaLiaison = true;
         b.inconnu(0.5);
         EXPECT_EQ(b.f().NbreCalc, 0);
@@ -592,10 +583,7 @@ TEST(FenetreBeer, AWavelengthChangeHoldsTheControlsForTwoSecondsAfterTheMove)
 {
     ScopedLocale virgule(',');
     BancBeer b;
-    b.choisitBeer("0,5");
-    b.etalon(QStringLiteral("0"), 0.002);
-    b.etalon(QStringLiteral("0,1"), 0.2);
-    b.etalon(QStringLiteral("0,2"), 0.4);
+    b.troisEtalons();
     TBeerForm& f = b.f();
     f.LambdaSE->setValue(590);
     ASSERT_TRUE(montre(f.MajBtn));
@@ -626,7 +614,7 @@ TEST(FenetreBeer, TheSettlingAfterAWavelengthChangeEndsEvenWhenTheOperatorMovesO
     {
         SCOPED_TRACE("window closed during the two seconds");
         BancBeer b;
-        troisEtalons(b);
+        b.troisEtalons();
         TBeerForm& f = b.f();
         f.LambdaSE->setValue(590);
         f.MajBtn->click();
@@ -685,12 +673,12 @@ TEST(FenetreBeer, WhatTheOperatorDoesWhileAReadingIsAwaitedIsNotUndoneByTheReadi
         int NbreCalcApres;
     };
     const Cas cas[] = {
-        {"reset during a standard", troisEtalons, [](BancBeer& b) { b.f().ResetBtn->click(); }, etalon, maBeer,
+        {"reset during a standard", &BancBeer::troisEtalons, [](BancBeer& b) { b.f().ResetBtn->click(); }, etalon, maBeer,
          {{0.3, 0.6}}, 0},
-        {"undo during a standard", troisEtalons, [](BancBeer& b) { b.f().UndoBtn->click(); }, etalon, maBeer,
+        {"undo during a standard", &BancBeer::troisEtalons, [](BancBeer& b) { b.f().UndoBtn->click(); }, etalon, maBeer,
          {{0, 0.002}, {0.1, 0.2}, {0.3, 0.6}}, 0},
-        {"another mode during a standard", troisEtalons, mode(maClavier), etalon, maClavier, {}, 0},
-        {"another mode during an unknown sample", troisEtalons, mode(maClavier),
+        {"another mode during a standard", &BancBeer::troisEtalons, mode(maClavier), etalon, maClavier, {}, 0},
+        {"another mode during an unknown sample", &BancBeer::troisEtalons, mode(maClavier),
          [](BancBeer& b) { b.inconnu(0.5); }, maClavier, {}, 0},
         {"another mode during the space bar", unPoint, mode(maBeer), espace, maBeer, {}, 0},
     };

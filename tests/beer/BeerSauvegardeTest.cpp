@@ -23,10 +23,7 @@ namespace {
 // Three standards, slope 2, and two unknown samples.
 void etalonnage(BancBeer& b)
 {
-    b.choisitBeer("0,5");
-    b.etalon(QStringLiteral("0"), 0.002);
-    b.etalon(QStringLiteral("0,1"), 0.2);
-    b.etalon(QStringLiteral("0,2"), 0.4);
+    b.troisEtalons();
     b.inconnu(0.5);
     b.inconnu(1.0);
 }

@@ -44,10 +44,7 @@ TEST(BeerVersMesurion, TheCalibrationGoesAsANewFileThenAsANewPageWithTheSamplesM
     platform::ScopedLocale virgule(',');
     bus::BancFenetres envoi;
     BancBeer b;
-    b.choisitBeer("0,5");
-    b.etalon(QStringLiteral("0"), 0.002);
-    b.etalon(QStringLiteral("0,1"), 0.2);
-    b.etalon(QStringLiteral("0,2"), 0.4);
+    b.troisEtalons();
     b.inconnu(0.5);
     b.inconnu(1.0);
     ASSERT_TRUE(b.f().MesurionM->isChecked());

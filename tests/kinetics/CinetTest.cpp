@@ -31,6 +31,7 @@
 #include "tests/kinetics/BancCinet.h"
 #include "util/Texte.h"
 #include "kinetics/Fleches.h"
+#include "tests/support/Fichiers.h"
 
 namespace {
 
@@ -45,19 +46,6 @@ std::set<std::string> visibles(TCinetiqueForm& f)
     std::set<std::string> out;
     for (const QWidget* w : controles)
         if (w->isVisible()) out.insert(w->objectName().toStdString());
-    return out;
-}
-
-std::vector<std::string> lignesFichier(const QString& nom)
-{
-    QFile f(nom);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const std::string s = f.readAll().toStdString();
-    std::vector<std::string> out;
-    std::size_t debut = 0;
-    for (std::size_t p; (p = s.find("\r\n", debut)) != std::string::npos; debut = p + 2)
-        out.push_back(s.substr(debut, p - debut));
-    if (debut != s.size()) out.push_back("(no CR LF) " + s.substr(debut));
     return out;
 }
 

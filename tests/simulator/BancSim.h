@@ -2,8 +2,10 @@
 // A simulated instrument on the virtual clock, reached by its device name as the program
 // reaches it, with helpers that send a command and collect what comes back meanwhile.
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,5 +118,33 @@ public:
     sim::Appareil* appareil = nullptr;
     std::unique_ptr<platform::SerialLink> lien;
 };
+
+// The bytes of a reply, readable in a failure message.
+inline std::string visible(const std::string& s)
+{
+    std::string r;
+    for (char c : s) {
+        if (c == '\r') r += "<CR>";
+        else if (c == '\t') r += "<TAB>";
+        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) r += "<?>";
+        else r += c;
+    }
+    return r;
+}
+
+struct Echange {
+    const char* envoye;   // "": a bare CR, which the instrument ignores: only waiting
+    const char* reponse;  // regular expression over every byte that comes back within the wait
+};
+
+// Each request in turn, what comes back within ms matched against its reply.
+inline void joue(BancSim& banc, const std::vector<Echange>& echanges, std::int64_t ms = 3000,
+                 const std::string& quoi = {})
+{
+    for (const Echange& e : echanges) {
+        const std::string recu = banc.echange(e.envoye, ms);
+        EXPECT_TRUE(std::regex_match(recu, std::regex(e.reponse))) << quoi << e.envoye << " -> " << visible(recu);
+    }
+}
 
 }  // namespace simtest

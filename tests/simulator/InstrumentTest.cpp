@@ -12,26 +12,10 @@
 
 using sim::Modele;
 using simtest::BancSim;
+using simtest::Echange;
 using simtest::lignesLues;
 
 namespace {
-
-std::string visible(const std::string& s)
-{
-    std::string r;
-    for (char c : s) {
-        if (c == '\r') r += "<CR>";
-        else if (c == '\t') r += "<TAB>";
-        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) r += "<?>";
-        else r += c;
-    }
-    return r;
-}
-
-struct Echange {
-    const char* envoye;
-    const char* reponse;  // regular expression over every byte that comes back
-};
 
 struct Dialogue {
     Modele modele;
@@ -67,11 +51,7 @@ TEST(Instrument, AnswersItsFamilysDialogueAndIgnoresTheOthers)
     };
     for (const Dialogue& d : dialogues) {
         BancSim banc(d.modele);
-        for (const Echange& e : d.echanges) {
-            const std::string recu = banc.echange(e.envoye, 5000);
-            EXPECT_TRUE(std::regex_match(recu, std::regex(e.reponse)))
-                << sim::fiche(d.modele).nom << ": " << e.envoye << " -> " << visible(recu);
-        }
+        simtest::joue(banc, d.echanges, 5000, sim::fiche(d.modele).nom + std::string(": "));
     }
 }
 
@@ -274,10 +254,7 @@ TEST(Instrument, FaultsChangeWhatComesBack)
     for (const Cas& c : cas) {
         BancSim banc(Modele::j6300);
         c.arme(banc.instrument().pannes());
-        for (const Echange& e : c.echanges) {
-            const std::string recu = banc.echange(e.envoye);
-            EXPECT_TRUE(std::regex_match(recu, std::regex(e.reponse))) << c.nom << ": " << e.envoye << " -> " << visible(recu);
-        }
+        simtest::joue(banc, c.echanges, 3000, c.nom + std::string(": "));
     }
 }
 

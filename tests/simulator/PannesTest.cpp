@@ -17,25 +17,9 @@
 
 using sim::Modele;
 using simtest::BancSim;
+using simtest::Echange;
 
 namespace {
-
-std::string visible(const std::string& s)
-{
-    std::string r;
-    for (char c : s) {
-        if (c == '\r') r += "<CR>";
-        else if (c == '\t') r += "<TAB>";
-        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) r += "<?>";
-        else r += c;
-    }
-    return r;
-}
-
-struct Echange {
-    const char* envoye;  // "": a bare CR, which the instrument ignores: only waiting
-    const char* reponse;  // regular expression over every byte that comes back within 3 s
-};
 
 const char* const Lecture500 = "0\\.000\t500\r";
 
@@ -89,10 +73,7 @@ TEST(Pannes, CountedAndDelayedFaultsStrikeOnlyTheRepliesTheyAreSetFor)
         SCOPED_TRACE(c.nom);
         BancSim banc(Modele::j6300);
         c.arme(banc.instrument().pannes());
-        for (const Echange& e : c.echanges) {
-            const std::string recu = banc.echange(e.envoye);
-            EXPECT_TRUE(std::regex_match(recu, std::regex(e.reponse))) << e.envoye << " -> " << visible(recu);
-        }
+        simtest::joue(banc, c.echanges);
     }
 }
 
