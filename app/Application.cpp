@@ -19,5 +19,6 @@ bool initialiseApplication()
     // Not Qt's application display name: Qt would add it to the title of every window, where
     // only the window's own caption belongs.
     platform::Prompts::setApplicationTitle(titreApplication());
+    platform::QtPrompts::installeParDefaut();
     return platform::installeTraductionsQt();
 }

@@ -8,6 +8,7 @@
 #include "export/Spectdde.h"
 #include "instrument/Choixspe.h"
 #include "kinetics/Cinet.h"
+#include "platform/Prompts.h"
 
 namespace {
 std::vector<std::string> ordre;
@@ -23,6 +24,8 @@ void cree(T*& global, QWidget* parent)
 
 void creeFenetres()
 {
+    // The boxes the windows show when no other answerer is installed.
+    platform::QtPrompts::installeParDefaut();
     ordre.clear();
     cree(SpectreMain, nullptr);
     // The other windows belong to the main window: they close with it and never keep the

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "instrument/Cfgspect.h"
+#include "util/Vecteur.h"
 
 // A standard counts for the slope when its concentration is above 1e-9 and its absorbance above
 // 0.001: the zero standard and a reading that did not come stay out of it.

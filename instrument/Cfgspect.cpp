@@ -109,7 +109,7 @@ std::string Tspectro::GotoLambda(int lambda) const
     return (famille(Jenway) == Famille::court ? "G" : "GOTO") + std::to_string(lambda) + FinCommande;
 }
 
-int Tspectro::GetTimeOutLambda() const { return Jenway == j6320 ? 2500 : 1200; }
+int Tspectro::TimeOutLambda() const { return Jenway == j6320 ? 2500 : 1200; }
 
 int Tspectro::MiniLambda() const { return LambdaMinJenway[Jenway]; }
 

@@ -9,10 +9,7 @@
 #include <string>
 
 #include "util/Outils.h"
-
-using IndiceVecteur = int;  // 0..2048
-inline constexpr int TailleVecteur = 2049;
-using Vecteur = std::array<double, TailleVecteur>;
+#include "util/Vecteur.h"
 
 // The supported models; the ordinal is the model code stored in the configuration file.
 enum TJenway : std::uint8_t { j6300, j6305, j6310, j6315, j6320, genova, j7300, j7305 };
@@ -71,8 +68,8 @@ public:
     // The same scan from debut instead of DebutLambda (a scan started again part-way).
     std::string getScanDepuis(int debut) const;
     std::string GotoLambda(int lambda) const;
-    int GetTimeOutLambda() const;
-    int TimeOutLambda() const { return GetTimeOutLambda(); }
+    // The wait after a move (ms): the time the motor and the reading take to settle.
+    int TimeOutLambda() const;
 
     int MiniLambda() const;
     std::string NomConstructeur() const;

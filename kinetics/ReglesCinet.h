@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "instrument/Cfgspect.h"
+#include "util/Vecteur.h"
 
 namespace cinet {
 

@@ -46,8 +46,11 @@ public:
     }
 
     static Prompts& current();
-    // Installs p (not owned); nullptr restores the Qt dialogs.
+    // Installs p (not owned); nullptr restores the default.
     static void setCurrent(Prompts* p);
+    // The prompts shown when none is installed (not owned): the program's Qt dialogs
+    // (QtPrompts::installeParDefaut). Without them every box is answered as cancelled.
+    static void setDefault(Prompts* p);
 
     // The application's title, which boxes given no caption show. Kept here rather than as
     // Qt's application display name, which Qt would add to the title of every window.
@@ -55,8 +58,12 @@ public:
     static void setApplicationTitle(const QString& title);
 };
 
+// Qt's dialogs, in lumetra_platform_widgets.
 class QtPrompts : public Prompts {
 public:
+    // Makes Qt's dialogs the prompts shown when none is installed.
+    static void installeParDefaut();
+
     Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
     std::optional<QString> openFile(const QString& caption, const QString& filter) override;

@@ -1,17 +1,17 @@
-# Widgets and desktop services the windows rely on: spin edit, paint box, radio group, two-part
-# hints, the configuration file's place, opening a web address, the hourglass, Qt's French texts,
-# grey pictures for disabled buttons.
-target_sources(lumetra_platform PRIVATE
+# Widgets and desktop services the windows rely on: the Qt dialogs behind the prompts, spin edit,
+# paint box, radio group, two-part hints, opening a web address, the hourglass, Qt's French
+# texts, grey pictures for disabled buttons, accessible names.
+add_library(lumetra_platform_widgets STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/QtPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpinEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/SpinEdit.h
   ${CMAKE_CURRENT_LIST_DIR}/PaintBox.cpp ${CMAKE_CURRENT_LIST_DIR}/PaintBox.h
   ${CMAKE_CURRENT_LIST_DIR}/Hint.cpp ${CMAKE_CURRENT_LIST_DIR}/Hint.h
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.cpp ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
-  ${CMAKE_CURRENT_LIST_DIR}/Paths.cpp ${CMAKE_CURRENT_LIST_DIR}/Paths.h
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp ${CMAKE_CURRENT_LIST_DIR}/Desktop.h
   ${CMAKE_CURRENT_LIST_DIR}/Police.h
   ${CMAKE_CURRENT_LIST_DIR}/Accessible.h
   ${CMAKE_CURRENT_LIST_DIR}/Sablier.h
   ${CMAKE_CURRENT_LIST_DIR}/Icones.cpp ${CMAKE_CURRENT_LIST_DIR}/Icones.h
   ${CMAKE_CURRENT_LIST_DIR}/Traductions.cpp ${CMAKE_CURRENT_LIST_DIR}/Traductions.h
-  ${CMAKE_CURRENT_LIST_DIR}/Minuterie.cpp ${CMAKE_CURRENT_LIST_DIR}/Minuterie.h
 )
+target_link_libraries(lumetra_platform_widgets PUBLIC lumetra_platform_core lumetra_platform_canvas Qt6::Gui Qt6::Widgets)
