@@ -19,7 +19,6 @@
 
 #include "app/About.h"
 #include "beer/Beer.h"
-#include "export/Const.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "kinetics/Cinet.h"
@@ -28,7 +27,6 @@
 #include "platform/Icones.h"
 #include "platform/PaintBox.h"
 #include "platform/Police.h"
-#include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
 namespace {
@@ -45,7 +43,6 @@ bool actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 TSpectreMain::TSpectreMain(QWidget* parent) : QMainWindow(parent)
 {
     SpectreMain = this;
-    PiloteSpectro = this;
     setObjectName(QStringLiteral("SpectreMain"));
     setWindowTitle(QStringLiteral("Tracé de spectre avec le spectrophotomètre JENWAY 63xx"));
     setFont(police(QStringLiteral("Calibri"), 13, true));
@@ -62,8 +59,8 @@ TSpectreMain::TSpectreMain(QWidget* parent) : QMainWindow(parent)
 TSpectreMain::~TSpectreMain()
 {
     qApp->removeEventFilter(this);
+    liaison_.reset();
     if (grapheSpectre == graphe_.get()) grapheSpectre = nullptr;
-    if (PiloteSpectro == this) PiloteSpectro = nullptr;
     if (SpectreMain == this) SpectreMain = nullptr;
 }
 
@@ -288,10 +285,11 @@ void TSpectreMain::FormCreate()
     grapheSpectre = graphe_.get();
     grapheSpectre->etatSpectre = esInit;
     grapheSpectre->canvas = &PaintBox->canvas();
+    liaison_ = std::make_unique<TLiaisonSpectro>(grapheSpectre->valeurY, grapheSpectre->etatSpectre);
+    liaison_->setEcouteur(this);
+    PiloteSpectro = liaison_.get();
 
     curseur = curNormal;
-    Hcommande = 0;
-    Hgoto = 0;
     SauvegardeAfaire = false;
 
     grapheSpectre->mondeX->nom = "Lambda";
@@ -359,8 +357,9 @@ void TSpectreMain::MajAffichage()
     switch (etat) {
     case esTest:
         setWindowTitle(QStringLiteral("Spectro Jenway non trouvé"));
-        StatusBar->showMessage(liaisonPerdue_.isEmpty() ? QStringLiteral("Cliquer sur le bouton Config.")
-                                                        : QStringLiteral("Liaison perdue avec le spectro ") + liaisonPerdue_);
+        StatusBar->showMessage(liaison_->peripheriquePerdu().isEmpty()
+                                   ? QStringLiteral("Cliquer sur le bouton Config.")
+                                   : QStringLiteral("Liaison perdue avec le spectro ") + liaison_->peripheriquePerdu());
         break;
     case esInit:
         setWindowTitle(QStringLiteral("Recherche de ") + modele);
@@ -390,24 +389,15 @@ void TSpectreMain::MajAffichage()
         unsetCursor();
 }
 
-void TSpectreMain::SetMode(Tmode Acq)
-{
-    if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(0);
-    SpectreAction->setEnabled(Acq == mNone || Acq == mSpectre);
-    CinetAction->setEnabled(Acq == mNone || Acq == mCinetique);
-    BeerAction->setEnabled(Acq == mNone || Acq == mBeer);
-    AcquisitionEnCours = Acq;
-}
-
 void TSpectreMain::CinetActionExecute()
 {
-    SetMode(mCinetique);
+    liaison_->SetMode(mCinetique);
     CinetiqueForm->show();
 }
 
 void TSpectreMain::BeerActionExecute()
 {
-    SetMode(mBeer);
+    liaison_->SetMode(mBeer);
     BeerForm->show();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The main window, which is also the spectrum window. It alone talks to the instrument; the
-// kinetics and Beer-Lambert windows borrow it through TPiloteSpectro. Its spectrum graph holds
-// the link state of the whole program, and MajAffichage brings caption, status line, actions
-// and cursor in line with that state.
+// The main window, which is also the spectrum window. It owns the instrument link and shows
+// what the link tells it (TEcouteLiaison); the kinetics and Beer-Lambert windows borrow the link
+// through TPiloteSpectro. Its spectrum graph holds the link state of the whole program and the
+// points the link stores, and MajAffichage brings caption, status line, actions and cursor in
+// line with that state.
 
 #include <QMainWindow>
 #include <cstdint>
@@ -10,8 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "instrument/Pilote.h"
-#include "platform/PortSerie.h"
+#include "instrument/LiaisonSpectro.h"
 
 class QAction;
 class QLabel;
@@ -31,17 +31,15 @@ class SpinEdit;
 // Which scan-limit line the mouse is dragging on the spectrum plot.
 enum Tcurseur { curNormal, curDebut, curFin };
 
-class TSpectreMain : public QMainWindow, public TPiloteSpectro {
+class TSpectreMain : public QMainWindow, private TEcouteLiaison {
     Q_OBJECT
 public:
     explicit TSpectreMain(QWidget* parent = nullptr);
     ~TSpectreMain() override;
 
-    void SetLambdaLoin(int lambda) override;
-    void SetZeroProc() override;
-    double getAbsorbance() override;
-    void SetMode(Tmode Acq) override;
-    bool LiaisonOuverte() const override;
+    // The instrument link the window owns.
+    TLiaisonSpectro& liaison() { return *liaison_; }
+    const TLiaisonSpectro& liaison() const { return *liaison_; }
 
     void FormActivate();
     // Writes the hint the application shows (the long part) into the status line.
@@ -58,6 +56,8 @@ public:
     // step are those of the last spectrum sent; on OK the spectrum goes to Mesurion.
     void RegSaveBtnClick();
 
+    void ConfigComActionExecute();
+    void ConnectBtnClick();
     void BornesChange(platform::SpinEdit* Sender);
     void PasLambdaSEChange(platform::SpinEdit* Sender);
 
@@ -118,30 +118,36 @@ private:
     void traceFiltres();
     void majBornes();
     void valideSpectre();
-    void CompleteBlanc();
-    void RecoitPointBlanc();
-    void RecoitPointBlanc73();
-    void LanceSpectre63xx();
-    void LanceScan73xx();
-    void RecoitPointSpectre();
-    void RecoitPointSpectre73();
-    void StockePointSpectre();
     void repeintSpectre();
     // A new point of a scan: drawn alone over the plot when nothing else changed since the last
     // paint, else the whole plot is painted again.
     void repeintPointSpectre();
-    // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
-    // and chaineLue emptied, as for a reading request.
-    void demandeCourant(const std::string& commande);
-    // The zero's dark or blank current: requete sent, enCours set, the reply awaited.
-    void mesureCourant(const std::string& requete, bool& enCours);
-    // The 7305's scan started again at lambda, to the end of the range.
-    void reprendBalayage73(int lambda);
+    // While a blank or a scan runs, the end may not come below where the instrument goes; once
+    // it is over, the end may again come down to 30 nm above the start.
+    void rendBornes();
     // ---- end of the spectrum block
+
+    // ---- What the link tells the window.
+    void lambdaMontree(std::optional<int> lambda) override;
+    void absMontree(std::optional<double> valeur) override;
+    void saturation(bool sature) override;
+    void pointStocke(int lambda) override;
+    void blancCommence() override;
+    void runTermine(FinRun fin, TEtatSpectre run) override;
+    void finRaccourcie(int fin) override;
+    void bornesRendues() override;
+    void etatChange() override;
+    void rechercheCommence() override;
+    void rechercheAvance(int valeur, int maximum) override;
+    void rechercheFinie(bool trouve) override;
+    void statut(const QString& texte) override;
+    void occupe(bool oui) override;
+    void modeChange(Tmode Acq) override;
 
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class TSpectreMainAcces;  // tests
@@ -156,93 +162,23 @@ private:
     // The same on the paint box's image only, leaving the screen to the caller.
     void dessineBornes();
 
-    std::string chaineLue;
     std::int32_t oldFin = 0;
     std::int32_t oldDebut = 0;
     std::int32_t oldPas = 0;
-    std::int32_t debutEffectif = 0;
     bool SauvegardeAfaire = false;
     bool dataOK = false;
-    std::int32_t Hcommande = 0;
-    std::int32_t Hgoto = 0;
     Tcurseur curseur = curNormal;
     std::int32_t debutPB = 0;
     std::int32_t finPB = 0;
     // What the last paint drew over the graph besides the scan limits.
     bool blancAffiche = false;
     int filtresAffiches = -1;  // the model whose filter lines are drawn
-    Tmode AcquisitionEnCours = mNone;
-    bool LambdaEnCours = false;
-    bool gotoEnCours = false;
-    bool blancEnCours73 = false;
-    bool ObscuriteEnCours = false;
-
-    // ---- Link block (Liaison.cpp): detection of the instrument, the reply dispatcher, moves,
-    // single readings, Stop, and closing the port with the window.
-public:
-    // The instrument's port. Only this window writes to it; its events run the two handlers below.
-    platform::PortSerie VoieSerie;
-
-    void InitAppareil();
-    void ConfigComActionExecute();
-    void ConnectBtnClick();
-    void SupprimeTriggers();
-    void VoieSerieTriggerAvail(platform::PortSerie* CP, int Count);
-    void VoieSerieTriggerData(platform::PortSerie* CP, int TriggerHandle);
-    void demandeAbsLambda();
-    void SetLambdaProche(int lambda);
-    void StopActionExecute();
-    // The device went away: the run ends as Stop ends it, and the window is as after a search
-    // that found nothing, saying which device was lost.
-    void LiaisonPerdue();
-    void FormClose();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    friend class LiaisonAcces;  // tests
-    // Called by the constructor once the actions exist: the port's settings and events, and the
-    // actions and button that start a detection or stop a run.
+    // Actions and buttons that start a detection or stop a run, and the link's listener.
     void brancheLiaison();
-    void TestePort63xx(int N);
-    void TestePort73xx(int N);
-    void abandonnePort(int N);
-    // Writes to the port. A failure is shown in the status line (and kept in the port's log)
-    // instead of being thrown: the waits then run out as with a silent instrument.
-    void envoie(const std::string& texte);
-    // The waiting steps. A full step also lets the window work (Stop, the other windows).
-    void pasComplet();
-    void pasPort(int ms);
-    // A sleep of the link; none without an open port, since nothing can come.
-    void attends(int ms);
-    // Full steps until fini() or one second (18 ticks of the serial clock) after debutTicks;
-    // ends at once when the port is not open.
-    void attendsReponse(const std::function<bool()>& fini);
-    void attendsReponse(std::int64_t debutTicks, const std::function<bool()>& fini);
-    // The reading check: LambdaEnCours set, a reading asked for, its reply awaited one second.
-    void controleLecture();
-    // What Stop and the lost link do to a blank or a spectrum: the range shortened past its
-    // middle, the spectrum validated or the blank completed.
-    void termineRun();
-    void rendBornes();
-    // True, with the move's flags cleared, when a run ended since interruptions was read.
-    bool abandonneAttente(std::uint64_t interruptions);
-
-    bool detectionEnCours_ = false;
-    bool fermeture_ = false;
-    // Runs ended by Stop or by the lost link. A handler or a move that reads it before a wait
-    // and finds it changed after sends nothing more: its run is over.
-    std::uint64_t interruptions_ = 0;
-    // A dark or blank current came back as no number: the zero asks for it again.
-    bool courantIllisible_ = false;
-    // While a blank or spectrum point handler runs: interruptions_ when it started.
-    std::optional<std::uint64_t> pointEnCours_;
-    // The device of the link lost, until the next search: the status line keeps saying so.
-    QString liaisonPerdue_;
-    // ---- end of the link block
 
     std::unique_ptr<Tgraphe> graphe_;
+    // Made with the graph, whose points and state it fills; goes before it.
+    std::unique_ptr<TLiaisonSpectro> liaison_;
 };
 
 inline TSpectreMain* SpectreMain = nullptr;

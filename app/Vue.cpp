@@ -151,8 +151,8 @@ void TSpectreMain::traceFiltres()
     c.setPenStyle(platform::PenStyle::Dot);
     c.setPenWidth(1);
     std::int32_t x1 = 0, x2 = 0, y = 0;
-    grapheSpectre->WindowXY(LambdaFiltres[spectro.Jenway][0], 0, x1, y);
-    grapheSpectre->WindowXY(LambdaFiltres[spectro.Jenway][1], 0, x2, y);
+    grapheSpectre->WindowXY(spectro.modele().filtres[0], 0, x1, y);
+    grapheSpectre->WindowXY(spectro.modele().filtres[1], 0, x2, y);
     const int bas = PaintBox->height();
     c.moveTo(x1, 0);
     c.lineTo(x1, bas);

@@ -62,7 +62,7 @@ void laisseTourner(HorlogeBanc& horloge)
 {
     while (enCours()) {
         QCoreApplication::processEvents();
-        SpectreMain->VoieSerie.ProcessCommunications();
+        SpectreMain->liaison().VoieSerie.ProcessCommunications();
         if (enCours()) horloge.advance(5);
     }
 }

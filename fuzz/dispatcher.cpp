@@ -40,7 +40,6 @@
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
 #include "platform/Serial.h"
-#include "tests/app/LiaisonAcces.h"
 
 namespace {
 
@@ -122,16 +121,16 @@ void depart(TSpectreMain& m, int modele)
     spectro.AbsBlanc.fill(PasDeMesure);
     for (int l = 480; l <= 560; ++l) spectro.AbsBlanc[l] = blanc;
     grapheSpectre->valeurY.fill(PasDeMesure);
-    LiaisonAcces::gotoEnCours(m) = false;
-    LiaisonAcces::LambdaEnCours(m) = false;
-    LiaisonAcces::blancEnCours73(m) = false;
-    LiaisonAcces::ObscuriteEnCours(m) = false;
-    LiaisonAcces::chaineLue(m).clear();
-    m.VoieSerie.ComNumber = 1;
-    m.VoieSerie.open();
-    m.VoieSerie.FlushInBuffer();
-    if (LiaisonAcces::Hcommande(m) == 0) LiaisonAcces::Hcommande(m) = m.VoieSerie.AddDataTrigger("\r", false);
-    if (LiaisonAcces::Hgoto(m) == 0) LiaisonAcces::Hgoto(m) = m.VoieSerie.AddDataTrigger("OK", false);
+    m.liaison().gotoEnCours = false;
+    m.liaison().LambdaEnCours = false;
+    m.liaison().blancEnCours73 = false;
+    m.liaison().ObscuriteEnCours = false;
+    m.liaison().chaineLue.clear();
+    m.liaison().VoieSerie.ComNumber = 1;
+    m.liaison().VoieSerie.open();
+    m.liaison().VoieSerie.FlushInBuffer();
+    if (m.liaison().Hcommande == 0) m.liaison().Hcommande = m.liaison().VoieSerie.AddDataTrigger("\r", false);
+    if (m.liaison().Hgoto == 0) m.liaison().Hgoto = m.liaison().VoieSerie.AddDataTrigger("OK", false);
     grapheSpectre->etatSpectre = esAttente;
     m.MajAffichage();
 }
@@ -146,7 +145,7 @@ int nombre(const std::string& s)
 
 void verifie(TSpectreMain& m)
 {
-    VERIFIE(!LiaisonAcces::pointEnCours(m));
+    VERIFIE(!m.liaison().pointEnCours());
     VERIFIE(grapheSpectre->etatSpectre >= esBlancEnCours && grapheSpectre->etatSpectre <= esEcho);
     for (int l = 0; l < TailleVecteur; ++l) {
         VERIFIE(grapheSpectre->valeurY[l] == PasDeMesure || std::isfinite(grapheSpectre->valeurY[l]));
@@ -172,36 +171,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         case 'M': depart(m, nombre(arg)); break;
         case 'E': grapheSpectre->etatSpectre = static_cast<TEtatSpectre>(nombre(arg) % 8); break;
         case 'F':
-            LiaisonAcces::gotoEnCours(m) = arg.size() > 0 && arg[0] == '1';
-            LiaisonAcces::LambdaEnCours(m) = arg.size() > 1 && arg[1] == '1';
-            LiaisonAcces::blancEnCours73(m) = arg.size() > 2 && arg[2] == '1';
-            LiaisonAcces::ObscuriteEnCours(m) = arg.size() > 3 && arg[3] == '1';
+            m.liaison().gotoEnCours = arg.size() > 0 && arg[0] == '1';
+            m.liaison().LambdaEnCours = arg.size() > 1 && arg[1] == '1';
+            m.liaison().blancEnCours73 = arg.size() > 2 && arg[2] == '1';
+            m.liaison().ObscuriteEnCours = arg.size() > 3 && arg[3] == '1';
             break;
         case 'R': morceaux.push_back(QByteArray::fromStdString(arg)); break;
         case 'r': enBoucle = QByteArray::fromStdString(arg); break;
-        case 'P': m.VoieSerie.ProcessCommunications(); break;
+        case 'P': m.liaison().VoieSerie.ProcessCommunications(); break;
         case 'T':
             for (int i = 0; i < nombre(arg) % 400; ++i) {
                 QCoreApplication::processEvents();
-                m.VoieSerie.ProcessCommunications();
+                m.liaison().VoieSerie.ProcessCommunications();
                 monde().horloge.advance(5);
             }
             break;
         case 'S':
             if (m.StopAction->isEnabled()) {
                 const int fin = spectro.FinLambda;
-                m.StopActionExecute();
+                m.liaison().StopActionExecute();
                 VERIFIE(spectro.FinLambda <= fin);
             }
             break;
         case 'G': {
-            const double a = m.getAbsorbance();
+            const double a = m.liaison().getAbsorbance();
             VERIFIE(a == PasDeMesure || (a >= 2 * spectro.MiniAbs && a <= 2 * spectro.MaxiAbs));
             break;
         }
-        case 'p': m.SetLambdaProche(nombre(arg) % 1200); break;
-        case 'L': m.SetLambdaLoin(nombre(arg) % 1200); break;
-        case 'Z': m.SetZeroProc(); break;
+        case 'p': m.liaison().SetLambdaProche(nombre(arg) % 1200); break;
+        case 'L': m.liaison().SetLambdaLoin(nombre(arg) % 1200); break;
+        case 'Z': m.liaison().SetZeroProc(); break;
         case 'B':
             if (m.BlancAction->isEnabled()) m.BlancActionExecute();
             break;

@@ -7,32 +7,11 @@
 #include "platform/IniFile.h"
 #include "util/IniReel.h"
 
-const char* const NomsJenway[NbreJenway] = {"Jenway 6300", "Jenway 6305", "Jenway 6310", "Jenway 6315",
-                                            "Jenway 6320", "Genova",      "Jenway 7300", "Jenway 7305"};
-const int LambdaMinJenway[NbreJenway] = {320, 198, 320, 198, 320, 320, 320, 198};
-const int LambdaFiltres[NbreJenway][2] = {{360, 1200}, {391, 551}, {391, 551}, {391, 551},
-                                          {360, 1200}, {360, 1200}, {360, 1200}, {391, 551}};
-
 Tspectro spectro;
 
 namespace {
 
-// The three dialects of the command set.
-enum class Famille { court, long_, lampe };
-
-Famille famille(TJenway j)
-{
-    switch (j) {
-    case j6310:
-    case j6315:
-        return Famille::long_;
-    case j7300:
-    case j7305:
-        return Famille::lampe;
-    default:
-        return Famille::court;
-    }
-}
+Dialecte famille(TJenway j) { return modeleJenway(j).dialecte; }
 
 std::string sansCaracteres(std::string s, const char* retires)
 {
@@ -66,11 +45,11 @@ double Tspectro::clampAbs(double v) const { return std::clamp(v, 2 * MiniAbs, 2 
 std::string Tspectro::getGetAbsLambda() const
 {
     switch (famille(Jenway)) {
-    case Famille::court:
+    case Dialecte::court:
         return std::string("A") + FinCommande;
-    case Famille::long_:
+    case Dialecte::long_:
         return std::string("ABS") + FinCommande;
-    case Famille::lampe:
+    case Dialecte::lampe:
         break;
     }
     return std::string("MEASURE WITH LAMP") + FinCommande;
@@ -79,11 +58,11 @@ std::string Tspectro::getGetAbsLambda() const
 std::string Tspectro::getSetZero() const
 {
     switch (famille(Jenway)) {
-    case Famille::court:
+    case Dialecte::court:
         return std::string("Z") + FinCommande;
-    case Famille::long_:
+    case Dialecte::long_:
         return std::string("ZERO") + FinCommande;
-    case Famille::lampe:
+    case Dialecte::lampe:
         break;
     }
     return std::string("MEASURE WITH LAMP") + FinCommande;
@@ -92,7 +71,7 @@ std::string Tspectro::getSetZero() const
 std::string Tspectro::getGetObscurite() const
 {
     // Only the lamp models can measure with the lamp off; the others have nothing to send.
-    if (famille(Jenway) != Famille::lampe) return {};
+    if (famille(Jenway) != Dialecte::lampe) return {};
     return std::string("MEASURE NO LAMP") + FinCommande;
 }
 
@@ -106,14 +85,14 @@ std::string Tspectro::getScanDepuis(int debut) const
 
 std::string Tspectro::GotoLambda(int lambda) const
 {
-    return (famille(Jenway) == Famille::court ? "G" : "GOTO") + std::to_string(lambda) + FinCommande;
+    return (famille(Jenway) == Dialecte::court ? "G" : "GOTO") + std::to_string(lambda) + FinCommande;
 }
 
-int Tspectro::TimeOutLambda() const { return Jenway == j6320 ? 2500 : 1200; }
+int Tspectro::TimeOutLambda() const { return modele().attenteDeplacement; }
 
-int Tspectro::MiniLambda() const { return LambdaMinJenway[Jenway]; }
+int Tspectro::MiniLambda() const { return modele().lambdaMin; }
 
-std::string Tspectro::NomConstructeur() const { return NomsJenway[Jenway]; }
+std::string Tspectro::NomConstructeur() const { return modele().nom; }
 
 void Tspectro::SetAbsLambda(const std::string& chaineLue)
 {
@@ -156,7 +135,7 @@ void Tspectro::SetAbsLambda(const std::string& chaineLue)
             if (n > 0) stable = dernier.substr(0, n) == autre.substr(0, n);
         }
         // The 6320 settles by itself before it answers.
-        if (Jenway == j6320) stable = true;
+        if (modele().stableSeul) stable = true;
         // Line noise before the reply, or a cut reply run into the next one, leaves a text that
         // is no number: never a reading to keep, whatever its first character.
         if (AbsCourante == PasDeMesure) stable = false;
@@ -243,8 +222,8 @@ bool Tspectro::BlancFait() const
 
 bool Tspectro::IsFiltreUV() const
 {
-    const int f1 = LambdaFiltres[Jenway][0];
-    const int f2 = LambdaFiltres[Jenway][1];
+    const int f1 = modele().filtres[0];
+    const int f2 = modele().filtres[1];
     return LambdaDemandee - f1 < pasLambda || LambdaDemandee - f2 < pasLambda;
 }
 

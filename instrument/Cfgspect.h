@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "instrument/Modeles.h"
 #include "util/Outils.h"
 #include "util/Vecteur.h"
-
-// The supported models; the ordinal is the model code stored in the configuration file.
-enum TJenway : std::uint8_t { j6300, j6305, j6310, j6315, j6320, genova, j7300, j7305 };
-inline constexpr int NbreJenway = 8;
 
 // The link state, held by the spectrum graph.
 enum TEtatSpectre {
@@ -26,10 +23,6 @@ enum TEtatSpectre {
     esAbsorbance,
     esEcho
 };
-
-extern const char* const NomsJenway[NbreJenway];
-extern const int LambdaMinJenway[NbreJenway];
-extern const int LambdaFiltres[NbreJenway][2];
 
 class Tspectro {
 public:
@@ -71,6 +64,8 @@ public:
     // The wait after a move (ms): the time the motor and the reading take to settle.
     int TimeOutLambda() const;
 
+    // The row of the connected model.
+    const ModeleJenway& modele() const { return modeleJenway(Jenway); }
     int MiniLambda() const;
     std::string NomConstructeur() const;
 

@@ -25,7 +25,7 @@ TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
     JenwayRG->setObjectName(QStringLiteral("JenwayRG"));
     JenwayRG->setColumns(2);
     QStringList modeles;
-    for (const char* nom : NomsJenway) modeles << QString::fromLatin1(nom);
+    for (const ModeleJenway& m : ModelesJenway) modeles << QString::fromLatin1(m.nom);
     JenwayRG->setItems(modeles);
 
     Boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -29,7 +29,7 @@ TEST(Arret, StopDeepInsideAMoveSendsNothingMoreAndTheNextBlankRuns)
         // Once a few points are in, the click comes during a reading check of a move: the
         // event loop runs only there.
         std::function<void()> sonde = [&] {
-            if (grapheSpectre->valeurY[506] == PasDeMesure || !SpectreAcces::LambdaEnCours(m)) {
+            if (grapheSpectre->valeurY[506] == PasDeMesure || !m.liaison().LambdaEnCours) {
                 b.horloge.schedule(b.horloge.elapsedMs() + 10, sonde);
                 return;
             }

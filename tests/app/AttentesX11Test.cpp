@@ -92,7 +92,7 @@ protected:
         });
         QObject::connect(m().StopAction, &QAction::changed, [this] { stopActif = m().StopAction->isEnabled(); });
 
-        m().InitAppareil();
+        m().liaison().InitAppareil();
         ASSERT_EQ(grapheSpectre->etatSpectre, esAttente);
         ASSERT_TRUE(m().SpectreAction->isEnabled());
     }

@@ -53,10 +53,11 @@ TEST(Blanc, CompletionFillsGapsFromTheLeftThenSmoothsIsolatedSpikes)
         FenetreSpectre w(s);
         spectro.DebutLambda = c.debut;
         spectro.FinLambda = c.fin;
-        SpectreAcces::debutEffectif(w.main()) = c.debutEffectif;
+        w.main().liaison().debutEffectif = c.debutEffectif;
         spectro.AbsBlanc.fill(PasDeMesure);
         for (auto [l, v] : c.mesures) spectro.AbsBlanc[l] = v;
-        SpectreAcces::CompleteBlanc(w.main());
+        w.main().liaison().CompleteBlanc();
+        w.main().MajAffichage();
         for (auto [l, v] : c.attendu) {
             if (v == PasDeMesure)
                 EXPECT_EQ(spectro.AbsBlanc[l], PasDeMesure) << c.quoi << " " << l;
@@ -97,7 +98,7 @@ TEST(Blanc, The63xxZeroIsRepeatedUntilAReadingOfExactlyZero)
         ASSERT_TRUE(b.connecte());
         spectro.LambdaDemandee = 500;  // where the last move left the instrument
         const std::size_t avant = r.lignes.size();
-        b.m().SetZeroProc();
+        b.m().liaison().SetZeroProc();
         EXPECT_EQ(zeros, c.zeros);
         EXPECT_EQ(lectures, c.lectures);
         // The instrument is given its zero time before it is read.
@@ -116,7 +117,7 @@ TEST(Blanc, The6315IsZeroedByTheOperator)
     r.repond = [](const std::string&) { return std::string("0.500\t500\r"); };
     ASSERT_TRUE(b.connecte());
     const std::size_t avant = r.lignes.size();
-    b.m().SetZeroProc();
+    b.m().liaison().SetZeroProc();
     EXPECT_EQ(r.lignes.size(), avant);
     EXPECT_EQ(b.prompts().messages().back(), QStringLiteral("Effectuer le zéro sur le spectro"));
 }
@@ -127,12 +128,12 @@ TEST(Blanc, The73xxZeroReadsTheDarkThenTheBlankCurrentAndLeavesAFlagWhenOneDoesN
     sim::Appareil& a = b.place(0.0);
     ASSERT_TRUE(b.connecte());
     // A move acknowledged with "OK" just before, as in the blank.
-    b.m().SetLambdaLoin(600);
-    b.m().SetZeroProc();
+    b.m().liaison().SetLambdaLoin(600);
+    b.m().liaison().SetZeroProc();
     EXPECT_NEAR(spectro.CourantObscurite, a.optique().courantAttendu(600, 0, false), 0.01);
     EXPECT_NEAR(spectro.CourantBlanc, a.optique().courantAttendu(600, 0, true), 0.01);
-    EXPECT_FALSE(SpectreAcces::ObscuriteEnCours(b.m()));
-    EXPECT_FALSE(SpectreAcces::blancEnCours73(b.m()));
+    EXPECT_FALSE(b.m().liaison().ObscuriteEnCours);
+    EXPECT_FALSE(b.m().liaison().blancEnCours73);
 
     // Silent: both currents stay as they were, each after a second of waiting, and both flags
     // stay set.
@@ -140,17 +141,17 @@ TEST(Blanc, The73xxZeroReadsTheDarkThenTheBlankCurrentAndLeavesAFlagWhenOneDoesN
     const double blanc = spectro.CourantBlanc;
     a.pannes().muet = true;
     const std::int64_t debut = b.horloge.elapsedMs();
-    b.m().SetZeroProc();
+    b.m().liaison().SetZeroProc();
     EXPECT_LE(b.horloge.elapsedMs() - debut, 2 * (1200 + 1000 + 100));
     EXPECT_EQ(spectro.CourantObscurite, obscurite);
     EXPECT_EQ(spectro.CourantBlanc, blanc);
-    EXPECT_TRUE(SpectreAcces::ObscuriteEnCours(b.m()));
-    EXPECT_TRUE(SpectreAcces::blancEnCours73(b.m()));
+    EXPECT_TRUE(b.m().liaison().ObscuriteEnCours);
+    EXPECT_TRUE(b.m().liaison().blancEnCours73);
 
     // So the next line is taken for the blank current, not for the reading asked.
     a.pannes().muet = false;
-    EXPECT_EQ(b.m().getAbsorbance(), PasDeMesure);
-    EXPECT_FALSE(SpectreAcces::blancEnCours73(b.m()));
+    EXPECT_EQ(b.m().liaison().getAbsorbance(), PasDeMesure);
+    EXPECT_FALSE(b.m().liaison().blancEnCours73);
     EXPECT_NEAR(spectro.CourantBlanc, a.optique().courantAttendu(600, 0, true), 0.01);
 }
 

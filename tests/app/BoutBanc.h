@@ -182,7 +182,7 @@ public:
         const std::int64_t fin = horloge.elapsedMs() + limiteMs;
         while (enCours() && horloge.elapsedMs() < fin) {
             QCoreApplication::processEvents();
-            m().VoieSerie.ProcessCommunications();
+            m().liaison().VoieSerie.ProcessCommunications();
             if (apres && apres()) return;
             if (!enCours()) break;
             horloge.advance(5);
@@ -194,7 +194,7 @@ public:
         const std::int64_t fin = horloge.elapsedMs() + ms;
         while (horloge.elapsedMs() < fin) {
             QCoreApplication::processEvents();
-            m().VoieSerie.ProcessCommunications();
+            m().liaison().VoieSerie.ProcessCommunications();
             horloge.advance(5);
         }
     }

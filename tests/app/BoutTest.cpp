@@ -130,7 +130,7 @@ TEST(Bout, EachFamilyGivesTheSampleLessTheSolventAtEveryStep)
          }},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(NomsJenway[c.modele]);
+        SCOPED_TRACE(ModelesJenway[c.modele].nom);
         Banc b(instrument(c.modele));
         sim::Appareil& a = b.place();
         prepare(a);
@@ -404,7 +404,7 @@ TEST(Bout, TheBlankRangeIsRoundedToTheStepAndStartsTwoStepsBelow)
         EXPECT_EQ(spectro.FinLambda, c.finArrondie);
         EXPECT_EQ(b.m().DebutSE->value(), c.debutArrondi);
         EXPECT_EQ(b.m().FinSE->value(), c.finArrondie);
-        EXPECT_EQ(SpectreAcces::debutEffectif(b.m()), c.premier);
+        EXPECT_EQ(b.m().liaison().debutEffectif, c.premier);
         // The zero at the top of the range, then down to the first wavelength of the run.
         std::vector<std::string> deplacements;
         for (const Ligne& l : lignesDatees(a, avant))
@@ -447,7 +447,7 @@ TEST(Bout, AStepChangedDuringTheZeroIsTheStepOfTheRun)
         b.horloge.schedule(b.horloge.elapsedMs() + 10, guette);
         b.blanc();
         ASSERT_EQ(spectro.pasLambda, 5);
-        EXPECT_EQ(SpectreAcces::debutEffectif(b.m()), 490);
+        EXPECT_EQ(b.m().liaison().debutEffectif, 490);
         const std::vector<std::string> l = a.lignesRecues();
         EXPECT_NE(std::find(l.begin() + static_cast<std::ptrdiff_t>(avant), l.end(), c.envoi), l.end());
         for (int lambda = 490; lambda <= 560; lambda += 5) EXPECT_NE(spectro.AbsBlanc[lambda], PasDeMesure) << lambda;

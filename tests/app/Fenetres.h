@@ -14,7 +14,6 @@
 class TSpectreMainAcces {
 public:
     static bool& dataOK(TSpectreMain& m) { return m.dataOK; }
-    static Tmode AcquisitionEnCours(const TSpectreMain& m) { return m.AcquisitionEnCours; }
     static Tcurseur curseur(const TSpectreMain& m) { return m.curseur; }
 };
 

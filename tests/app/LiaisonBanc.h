@@ -1,8 +1,8 @@
 #pragma once
-// The bench of the link tests: the program's windows on the virtual clock, a port map of the
-// test's own (no system device), simulated instruments placed on chosen port numbers, every
-// status line shown, and a scripted device for the cases where the test writes the replies
-// itself.
+// The bench of the link tests through the main window: the program's windows on the virtual
+// clock, a port map of the test's own (no system device), simulated instruments placed on chosen
+// port numbers, every status line shown, and a scripted device (tests/support/Script.h) for the
+// cases where the test writes the replies itself.
 
 #include <QDir>
 #include <QStatusBar>
@@ -22,90 +22,10 @@
 #include "simulator/SimLink.h"
 #include "tests/app/Environnement.h"
 #include "tests/app/Fenetres.h"
-#include "tests/app/LiaisonAcces.h"
+#include "tests/instrument/BancLiaison.h"
+#include "tests/support/Script.h"
 
 namespace liaisontest {
-
-class FournisseurScript;
-
-// A device "script:<n>" whose replies the test writes: every byte the program sends is kept
-// with its virtual time, and repond, when set, answers each line the program ends with a
-// carriage return (the reply reaches the program delaiMs later on the virtual clock).
-class Script : public platform::SerialLink {
-public:
-    struct Octet {
-        char octet;
-        std::int64_t aMs;
-    };
-    explicit Script(FournisseurScript& f) : fournisseur_(f) {}
-    ~Script() override;
-    void write(const QByteArray& bytes) override;
-    QByteArray takeReceived() override { return std::exchange(enAttente_, QByteArray()); }
-    // Bytes arriving from the device now.
-    void recoit(const QByteArray& bytes)
-    {
-        enAttente_ += bytes;
-        if (onReadyRead) onReadyRead();
-    }
-    std::string texteRecu() const
-    {
-        std::string s;
-        for (const Octet& o : recus) s += o.octet;
-        return s;
-    }
-
-    std::vector<Octet> recus;
-
-private:
-    FournisseurScript& fournisseur_;
-    std::string ligne_;
-    QByteArray enAttente_;
-};
-
-class FournisseurScript : public platform::SerialProvider {
-public:
-    FournisseurScript() { platform::registerSerialProvider(this); }
-    ~FournisseurScript() override { platform::unregisterSerialProvider(this); }
-    bool handles(const QString& device) const override { return device.startsWith(QLatin1String("script:")); }
-    std::unique_ptr<platform::SerialLink> open(const QString&, const platform::LineSettings&) override
-    {
-        auto l = std::make_unique<Script>(*this);
-        ouvert = l.get();
-        return l;
-    }
-    platform::ProbeResult probe(const QString&) override { return platform::ProbeResult::Opens; }
-
-    // The reply to each line received; empty: none.
-    std::function<QByteArray(const std::string& ligne)> repond;
-    int delaiMs = 50;
-    Script* ouvert = nullptr;
-};
-
-inline Script::~Script()
-{
-    if (fournisseur_.ouvert == this) fournisseur_.ouvert = nullptr;
-}
-
-inline void Script::write(const QByteArray& bytes)
-{
-    platform::Clock& horloge = platform::Clock::current();
-    for (char c : bytes) {
-        recus.push_back({c, horloge.elapsedMs()});
-        if (c != '\r') {
-            ligne_ += c;
-            continue;
-        }
-        const std::string ligne = std::exchange(ligne_, std::string());
-        auto* v = dynamic_cast<platform::VirtualClock*>(&horloge);
-        if (!fournisseur_.repond || !v) continue;
-        const QByteArray reponse = fournisseur_.repond(ligne);
-        if (reponse.isEmpty()) continue;
-        FournisseurScript* f = &fournisseur_;
-        v->schedule(horloge.elapsedMs() + f->delaiMs, [f, reponse] {
-            if (f->ouvert) f->ouvert->recoit(reponse);
-        });
-    }
-}
 
 // The text the program sent, cut at each carriage return, with the time of each line's first byte.
 struct LigneEnvoyee {
@@ -132,15 +52,6 @@ inline std::vector<std::string> textes(const std::vector<LigneEnvoyee>& ls)
     return out;
 }
 
-inline Tspectro instrumentDe(TJenway modele, int port)
-{
-    Tspectro s;
-    s.Jenway = modele;
-    s.ComNumberS = static_cast<std::uint16_t>(port);
-    s.DebutLambda = 400;
-    s.FinLambda = 700;
-    return s;
-}
 
 // See the top of the file. The trace and log files go to a folder of the test's own.
 class Banc : public EnvironnementDeTest {
@@ -165,14 +76,8 @@ public:
     std::int64_t t() const { return horloge.elapsedMs(); }
 
     // A noise-free simulated instrument behind port n.
-    sim::Appareil& place(int n, sim::Modele modele)
-    {
-        sim::Appareil& a = fournisseur.ajoute("p" + std::to_string(n), modele);
-        a.optique().setBruit(0);
-        a.optique().setLumiereParasite(0);
-        ports.addPortOption(QStringLiteral("%1=%2").arg(n).arg(a.peripherique()));
-        return a;
-    }
+    // A noise-free simulated instrument behind port n.
+    sim::Appareil& place(int n, sim::Modele modele) { return placeSimule(fournisseur, ports, n, modele); }
     void placeScript(int n) { ports.addPortOption(QStringLiteral("%1=script:%1").arg(n)); }
     sim::Appareil* sur(int n) { return fournisseur.cherche(QStringLiteral("p%1").arg(n)); }
 
@@ -180,7 +85,7 @@ public:
     sim::Appareil& connecte()
     {
         sim::Appareil& a = place(spectro.ComNumberS, static_cast<sim::Modele>(spectro.Jenway));
-        m().InitAppareil();
+        m().liaison().InitAppareil();
         return a;
     }
 

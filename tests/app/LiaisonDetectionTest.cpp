@@ -51,14 +51,14 @@ TEST(Detection, TheConfiguredPortIsTriedFirstAndNoOtherIsOpenedWhenItAnswers)
         {j7305, {q("Recherche du spectro sur COM3"), q("Jenway73xx 7305trouvé sur COM3"), q("Jenway 7305")}},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(NomsJenway[c.modele]);
+        SCOPED_TRACE(ModelesJenway[c.modele].nom);
         Banc b(instrumentDe(c.modele, 3));
         const auto modele = static_cast<sim::Modele>(c.modele);
         sim::Appareil& avant = b.place(1, modele);
         sim::Appareil& configure = b.place(3, modele);
         sim::Appareil& apres = b.place(5, modele);
 
-        b.m().InitAppareil();
+        b.m().liaison().InitAppareil();
 
         EXPECT_EQ(b.etat(), esAttente);
         EXPECT_EQ(spectro.ComNumberS, 3);
@@ -84,14 +84,14 @@ TEST(Detection, TheConfiguredPortIsTriedFirstAndNoOtherIsOpenedWhenItAnswers)
             EXPECT_EQ(spectro.modelNumber, sim::fiche(modele).texteModele);
         }
         EXPECT_EQ(b.statuts, c.statuts);
-        EXPECT_EQ(b.m().windowTitle(), QString::fromLatin1(NomsJenway[c.modele]) + q(" : tracé de spectre pour Mesurion"));
+        EXPECT_EQ(b.m().windowTitle(), QString::fromLatin1(ModelesJenway[c.modele].nom) + q(" : tracé de spectre pour Mesurion"));
         EXPECT_TRUE(b.m().ConnectBtn->isHidden());
         EXPECT_TRUE(b.m().connectMemo->isHidden());
         EXPECT_TRUE(b.m().ProgressBar1->isHidden());
-        EXPECT_NE(LiaisonAcces::Hcommande(b.m()), 0);
-        EXPECT_NE(LiaisonAcces::Hgoto(b.m()), 0);
-        EXPECT_TRUE(b.m().VoieSerie.Tracing);
-        EXPECT_TRUE(b.m().VoieSerie.Logging);
+        EXPECT_NE(b.m().liaison().Hcommande, 0);
+        EXPECT_NE(b.m().liaison().Hgoto, 0);
+        EXPECT_TRUE(b.m().liaison().VoieSerie.Tracing);
+        EXPECT_TRUE(b.m().liaison().VoieSerie.Logging);
     }
 }
 
@@ -108,7 +108,7 @@ TEST(Detection, PortsAreTriedUpwardsSkippingReservedAndHeldOnesUntilTheInstrumen
         {j7305, {"CONNECT"}, 1000},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(NomsJenway[c.modele]);
+        SCOPED_TRACE(ModelesJenway[c.modele].nom);
         Banc b(instrumentDe(c.modele, 4));
         const auto modele = static_cast<sim::Modele>(c.modele);
         b.ports.addIniEntries({{QStringLiteral("3"), QString()}});
@@ -117,7 +117,7 @@ TEST(Detection, PortsAreTriedUpwardsSkippingReservedAndHeldOnesUntilTheInstrumen
         b.place(6, modele);
         b.place(8, modele);
 
-        b.m().InitAppareil();
+        b.m().liaison().InitAppareil();
 
         EXPECT_EQ(b.etat(), esAttente);
         EXPECT_EQ(spectro.ComNumberS, 6);
@@ -179,7 +179,7 @@ TEST(Detection, AReplyOfThreeCharactersIsTheInstrumentOneOfAnEchoAndTwoAreNothin
         b.scripts.repond = [&c](const std::string&) { return c.reponse; };
         sim::Appareil& suivant = b.place(2, sim::Modele::j6300);
 
-        b.m().InitAppareil();
+        b.m().liaison().InitAppareil();
 
         EXPECT_EQ(b.etat(), c.etat);
         EXPECT_EQ(suivant.ouvertures() > 0, c.portTrouve == 2) << "the search stops at an answer or an echo";
@@ -195,7 +195,7 @@ TEST(Detection, AReplyOfThreeCharactersIsTheInstrumentOneOfAnEchoAndTwoAreNothin
             EXPECT_NE(std::find(b.statuts.begin(), b.statuts.end(), q("Spectro trouvé sur COM1 mais ?!")),
                       b.statuts.end());
             EXPECT_EQ(b.m().windowTitle(), q("Spectro Jenway non trouvé"));
-            EXPECT_FALSE(b.m().VoieSerie.isOpen());
+            EXPECT_FALSE(b.m().liaison().VoieSerie.isOpen());
         } else {
             EXPECT_TRUE(b.prompts().messages().empty());
         }
@@ -209,13 +209,13 @@ TEST(Detection, NoInstrumentAnywhereLeavesTheConnectionButtonAndConfig)
     // A 7300 does not understand the 63xx dialogue.
     b.place(3, sim::Modele::j7300);
 
-    b.m().InitAppareil();
+    b.m().liaison().InitAppareil();
 
     EXPECT_EQ(b.etat(), esTest);
     EXPECT_EQ(spectro.ComNumberS, 2) << "the configured port is kept";
-    EXPECT_FALSE(b.m().VoieSerie.isOpen());
-    EXPECT_EQ(LiaisonAcces::Hcommande(b.m()), 0);
-    EXPECT_EQ(LiaisonAcces::Hgoto(b.m()), 0);
+    EXPECT_FALSE(b.m().liaison().VoieSerie.isOpen());
+    EXPECT_EQ(b.m().liaison().Hcommande, 0);
+    EXPECT_EQ(b.m().liaison().Hgoto, 0);
     EXPECT_EQ(b.m().windowTitle(), q("Spectro Jenway non trouvé"));
     EXPECT_EQ(b.m().statusText(), q("Cliquer sur le bouton Config."));
     EXPECT_FALSE(b.m().ConnectBtn->isHidden());
@@ -250,7 +250,7 @@ TEST(Detection, OnlyPortsOneToFiftyAreListedAndTried)
     for (int n = 1; n <= 50; ++n) attendus << QStringLiteral("COM%1").arg(n);
     EXPECT_EQ(ChoixSpectroDlg->Comports->items(), attendus);
 
-    b.m().InitAppareil();
+    b.m().liaison().InitAppareil();
     EXPECT_EQ(b.etat(), esTest);
     for (int i = 1; i <= 60; ++i)
         EXPECT_EQ(b.fournisseur.cherche(QStringLiteral("d%1").arg(i))->ouvertures(), i <= 50 ? 1 : 0) << "d" << i;
@@ -324,7 +324,7 @@ TEST(Detection, ConfigTakesTheNewModelsRangeAndSearchesWithItsDialogue)
     for (const Cas c : {Cas{true, esAttente, 198}, Cas{false, esTest, 320}}) {
         SCOPED_TRACE(c.ok ? "OK" : "Cancel");
         Banc b(instrumentDe(j6300, 1));
-        b.m().InitAppareil();  // nothing on the ports yet
+        b.m().liaison().InitAppareil();  // nothing on the ports yet
         ASSERT_EQ(b.etat(), esTest);
         sim::Appareil& a = b.place(2, sim::Modele::j7305);
 
@@ -357,7 +357,7 @@ TEST(Detection, ClosingTheWindowSaysDisconnectToA7300OnlyAndWritesTraceAndLog)
     };
     const Cas cas[] = {{j7300, {"DISCONNECT"}}, {j7305, {}}, {j6300, {}}};
     for (const Cas& c : cas) {
-        SCOPED_TRACE(NomsJenway[c.modele]);
+        SCOPED_TRACE(ModelesJenway[c.modele].nom);
         Banc b(instrumentDe(c.modele, 1));
         sim::Appareil& a = b.connecte();
         ASSERT_EQ(b.etat(), esAttente);
@@ -382,7 +382,7 @@ TEST(Detection, AConnectionClickDuringTheSearchStartsNoSecondSearch)
     // The operator clicks again while the first port is being tried.
     b.horloge.schedule(1000, [&b] { QTimer::singleShot(0, b.m().ConnectBtn, &QPushButton::click); });
 
-    b.m().InitAppareil();
+    b.m().liaison().InitAppareil();
 
     EXPECT_EQ(b.etat(), esAttente);
     EXPECT_EQ(muet.ouvertures(), 1);

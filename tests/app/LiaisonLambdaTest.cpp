@@ -44,7 +44,7 @@ TEST(Lecture, getAbsorbanceReturnsTheReplyOrNothingAfterAboutOneSecond)
         a.effaceTrafic();
         const std::int64_t debut = b.t();
 
-        const double lu = b.m().getAbsorbance();
+        const double lu = b.m().liaison().getAbsorbance();
 
         const std::int64_t duree = b.t() - debut;
         EXPECT_EQ(b.etat(), c.etat);
@@ -66,10 +66,10 @@ TEST(Lecture, AReadingThatComesLateIsStillTakenByTheNextLine)
     Banc b(instrumentDe(j6300, 1));
     sim::Appareil& a = b.connecte();
     a.pannes().coupureMs = 1500;  // the reply's second half, with its CR, comes after the time-out
-    EXPECT_EQ(b.m().getAbsorbance(), PasDeMesure);
+    EXPECT_EQ(b.m().liaison().getAbsorbance(), PasDeMesure);
     EXPECT_EQ(b.etat(), esAbsorbance);
     b.horloge.advance(1000);
-    b.m().VoieSerie.ProcessCommunications();
+    b.m().liaison().VoieSerie.ProcessCommunications();
     EXPECT_EQ(b.etat(), esAttente);
     EXPECT_DOUBLE_EQ(spectro.AbsCourante, derniereAbsorbance(a));
 }
@@ -85,12 +85,12 @@ TEST(Deplacement, WithoutOkTheLongMoveWaitsOneSecondPer20NmAndAtLeastTen)
         SCOPED_TRACE(std::to_string(c.de) + " -> " + std::to_string(c.vers));
         Banc b(instrumentDe(j6300, 1));
         sim::Appareil& a = b.connecte();
-        b.m().SetLambdaLoin(c.de);
+        b.m().liaison().SetLambdaLoin(c.de);
         ASSERT_NEAR(a.instrument().position(), c.de, 1e-9);
         a.pannes().sansOK = true;
         a.effaceTrafic();
 
-        b.m().SetLambdaLoin(c.vers);
+        b.m().liaison().SetLambdaLoin(c.vers);
 
         const auto envoye = lignes(a.recus());
         ASSERT_GE(envoye.size(), 3u);
@@ -102,8 +102,8 @@ TEST(Deplacement, WithoutOkTheLongMoveWaitsOneSecondPer20NmAndAtLeastTen)
         EXPECT_NEAR(static_cast<double>(envoye[2].aMs - envoye[1].aMs), c.pasAttendus * 1000.0, 1.0);
         EXPECT_EQ(spectro.LambdaCourante, c.vers);
         EXPECT_TRUE(spectro.stable);
-        EXPECT_FALSE(LiaisonAcces::gotoEnCours(b.m()));
-        EXPECT_FALSE(LiaisonAcces::LambdaEnCours(b.m()));
+        EXPECT_FALSE(b.m().liaison().gotoEnCours);
+        EXPECT_FALSE(b.m().liaison().LambdaEnCours);
         EXPECT_EQ(b.m().cursor().shape(), Qt::ArrowCursor);
     }
 }
@@ -115,7 +115,7 @@ TEST(Deplacement, TheLongMoveReturnsWithTheOkAndAsksNothingMore)
     a.effaceTrafic();
     const std::int64_t debut = b.t();
 
-    b.m().SetLambdaLoin(800);
+    b.m().liaison().SetLambdaLoin(800);
 
     EXPECT_EQ(textes(lignes(a.recus())), (Lignes{"A", "G800"}));
     ASSERT_FALSE(a.emis().empty());
@@ -125,7 +125,7 @@ TEST(Deplacement, TheLongMoveReturnsWithTheOkAndAsksNothingMore)
     EXPECT_GT(b.t(), ok);
     EXPECT_LE(b.t() - ok, 1000);
     EXPECT_NEAR(a.instrument().position(), 800, 1e-9);
-    EXPECT_FALSE(LiaisonAcces::gotoEnCours(b.m()));
+    EXPECT_FALSE(b.m().liaison().gotoEnCours);
     EXPECT_GT(b.t() - debut, 3000);
 }
 
@@ -143,19 +143,19 @@ TEST(Deplacement, TheShortMoveReturnsAtTheFirstPortStepAfterTheOk)
         {j6320, 520, 2500 + 2500 + 100},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(std::string(NomsJenway[c.modele]) + " " + std::to_string(c.lambda));
+        SCOPED_TRACE(std::string(ModelesJenway[c.modele].nom) + " " + std::to_string(c.lambda));
         Banc b(instrumentDe(c.modele, 1));
         sim::Appareil& a = b.connecte();
         ASSERT_EQ(b.etat(), esAttente);
         a.effaceTrafic();
         const std::int64_t debut = b.t();
 
-        b.m().SetLambdaProche(c.lambda);
+        b.m().liaison().SetLambdaProche(c.lambda);
 
         EXPECT_EQ(b.t() - debut, c.duree);
         EXPECT_EQ(textes(lignes(a.recus())), (Lignes{"G" + std::to_string(c.lambda)})) << "no reading check";
         EXPECT_EQ(spectro.LambdaDemandee, c.lambda);
-        EXPECT_FALSE(LiaisonAcces::gotoEnCours(b.m()));
+        EXPECT_FALSE(b.m().liaison().gotoEnCours);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(Deplacement, WithoutOkTheShortMoveChecksThePositionAndSendsNoSecondMove)
         a.effaceTrafic();
         const std::int64_t debut = b.t();
 
-        b.m().SetLambdaProche(520);
+        b.m().liaison().SetLambdaProche(520);
 
         const auto envoye = lignes(a.recus());
         EXPECT_EQ(textes(envoye), c.envoye);
@@ -188,8 +188,8 @@ TEST(Deplacement, WithoutOkTheShortMoveChecksThePositionAndSendsNoSecondMove)
         ASSERT_GE(envoye.size(), 2u);
         EXPECT_NEAR(static_cast<double>(envoye[1].aMs - debut), 2400 + 600, 10.0);
         EXPECT_EQ(spectro.LambdaCourante == 520, c.LambdaAtteinte);
-        EXPECT_FALSE(LiaisonAcces::LambdaEnCours(b.m()));
-        EXPECT_FALSE(LiaisonAcces::gotoEnCours(b.m()));
+        EXPECT_FALSE(b.m().liaison().LambdaEnCours);
+        EXPECT_FALSE(b.m().liaison().gotoEnCours);
         // Then the pause before the next request.
         EXPECT_GE(b.t() - a.emis().back().aMs, 250);
         EXPECT_LT(b.t() - a.emis().back().aMs, 250 + 100);
@@ -223,7 +223,7 @@ TEST(Stop, PastTheMiddleTheRangeEndsAtTheLastMeasuredWavelength)
         Vecteur& valeurs = c.etat == esSpectreEnCours ? grapheSpectre->valeurY : spectro.AbsBlanc;
         valeurs.fill(PasDeMesure);
         for (int l = 396; l <= c.dernierMesure; l += 2) valeurs[l] = 0.1;
-        LiaisonAcces::debutEffectif(b.m()) = 396;
+        b.m().liaison().debutEffectif = 396;
         spectro.LambdaCourante = c.enRoute;
         grapheSpectre->etatSpectre = c.etat;
         b.m().MajAffichage();

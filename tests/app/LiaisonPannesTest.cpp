@@ -62,36 +62,36 @@ TEST(Pannes, NoFaultCrashesTheLinkOrHoldsItBeyondItsTimeOuts)
             f();
             return b.t() - debut;
         };
-        EXPECT_LE(duree([&] { m.InitAppareil(); }), p.modele <= genova ? MaxDetection63 : MaxDetection73);
+        EXPECT_LE(duree([&] { m.liaison().InitAppareil(); }), p.modele <= genova ? MaxDetection63 : MaxDetection73);
         if (!p.trouve) {
             EXPECT_EQ(b.etat(), esTest);
-            EXPECT_FALSE(m.VoieSerie.isOpen());
-            EXPECT_EQ(LiaisonAcces::Hcommande(m), 0);
+            EXPECT_FALSE(m.liaison().VoieSerie.isOpen());
+            EXPECT_EQ(m.liaison().Hcommande, 0);
             EXPECT_FALSE(m.ConnectBtn->isHidden());
             continue;
         }
         ASSERT_EQ(b.etat(), esAttente);
 
-        EXPECT_LE(duree([&] { m.SetLambdaLoin(600); }), MaxLoin);
-        EXPECT_FALSE(LiaisonAcces::gotoEnCours(m));
+        EXPECT_LE(duree([&] { m.liaison().SetLambdaLoin(600); }), MaxLoin);
+        EXPECT_FALSE(m.liaison().gotoEnCours);
         double lu = 0;
-        EXPECT_LE(duree([&] { lu = m.getAbsorbance(); }), UneSeconde);
+        EXPECT_LE(duree([&] { lu = m.liaison().getAbsorbance(); }), UneSeconde);
         // A reply that is no number still ends the reading, without a value; a lost link
         // leaves the window as after a search that found nothing.
         EXPECT_TRUE(b.etat() == esAttente || b.etat() == esTest || (b.etat() == esAbsorbance && lu == PasDeMesure));
-        EXPECT_LE(duree([&] { m.SetLambdaProche(602); }), MaxProche);
-        EXPECT_FALSE(LiaisonAcces::gotoEnCours(m));
-        EXPECT_FALSE(LiaisonAcces::LambdaEnCours(m));
-        EXPECT_LE(duree([&] { lu = m.getAbsorbance(); }), UneSeconde);
+        EXPECT_LE(duree([&] { m.liaison().SetLambdaProche(602); }), MaxProche);
+        EXPECT_FALSE(m.liaison().gotoEnCours);
+        EXPECT_FALSE(m.liaison().LambdaEnCours);
+        EXPECT_LE(duree([&] { lu = m.liaison().getAbsorbance(); }), UneSeconde);
         EXPECT_TRUE(b.etat() == esAttente || b.etat() == esAbsorbance || (p.debranche && b.etat() == esTest));
 
-        EXPECT_EQ(m.VoieSerie.isOpen(), !p.debranche);
+        EXPECT_EQ(m.liaison().VoieSerie.isOpen(), !p.debranche);
         if (p.debranche) {
             EXPECT_EQ(lu, PasDeMesure);
             EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:p1"));
             EXPECT_EQ(b.etat(), esTest);
         }
         m.close();
-        EXPECT_FALSE(m.VoieSerie.isOpen());
+        EXPECT_FALSE(m.liaison().VoieSerie.isOpen());
     }
 }

@@ -30,7 +30,7 @@ TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInst
         {j7305, 640, 640},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(std::string(NomsJenway[c.modele]) + " " + std::to_string(c.perteApres));
+        SCOPED_TRACE(std::string(ModelesJenway[c.modele].nom) + " " + std::to_string(c.perteApres));
         Banc b(bout::instrument(c.modele));
         sim::Appareil& a = b.place(0.0);
         ASSERT_TRUE(b.connecte());
@@ -51,7 +51,7 @@ TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInst
         b.avance(5000);
 
         EXPECT_EQ(b.etat(), esTest);
-        EXPECT_FALSE(m.LiaisonOuverte());
+        EXPECT_FALSE(m.liaison().LiaisonOuverte());
         EXPECT_EQ(m.windowTitle(), QStringLiteral("Spectro Jenway non trouvé"));
         EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:spectro"));
         // The window shown again (after a dialog, another window) says it still.
@@ -83,14 +83,14 @@ TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInst
         m.ConnectBtn->click();
         EXPECT_EQ(b.etat(), esTest);
         EXPECT_EQ(m.statusText(), QStringLiteral("Cliquer sur le bouton Config."));
-        EXPECT_FALSE(m.LiaisonOuverte());
+        EXPECT_FALSE(m.liaison().LiaisonOuverte());
         EXPECT_TRUE(m.ConnectBtn->isVisible());
 
         // Plugged back: found again, without restarting; a new blank runs to its end.
         a.rebranche();
         ASSERT_TRUE(b.connecte());
-        EXPECT_TRUE(m.LiaisonOuverte());
-        EXPECT_EQ(m.windowTitle(), QString::fromLatin1(NomsJenway[c.modele]) + QStringLiteral(" : tracé de spectre pour Mesurion"));
+        EXPECT_TRUE(m.liaison().LiaisonOuverte());
+        EXPECT_EQ(m.windowTitle(), QString::fromLatin1(ModelesJenway[c.modele].nom) + QStringLiteral(" : tracé de spectre pour Mesurion"));
         EXPECT_FALSE(m.ConnectBtn->isVisible());
         b.blanc();
         EXPECT_EQ(b.etat(), esAttente);
@@ -110,31 +110,31 @@ TEST(LiaisonPerdue, TheLinkIsOpenFromTheSearchThatFindsTheInstrumentUntilTheLoss
     Banc b(bout::instrument(j6300));
     sim::Appareil& a = b.place(0.0);
     TSpectreMain& m = b.m();
-    EXPECT_FALSE(m.LiaisonOuverte());
+    EXPECT_FALSE(m.liaison().LiaisonOuverte());
     bool pendantLaRecherche = true;
-    b.horloge.schedule(400, [&] { pendantLaRecherche = m.LiaisonOuverte(); });
+    b.horloge.schedule(400, [&] { pendantLaRecherche = m.liaison().LiaisonOuverte(); });
     ASSERT_TRUE(b.connecte());
     EXPECT_FALSE(pendantLaRecherche);
-    EXPECT_TRUE(m.LiaisonOuverte());
+    EXPECT_TRUE(m.liaison().LiaisonOuverte());
 
     // Lost while a reading is awaited, as the kinetics window asks for one.
     a.pannes().debranchementApres = 0;
-    EXPECT_EQ(m.getAbsorbance(), PasDeMesure);
-    EXPECT_FALSE(m.LiaisonOuverte());
+    EXPECT_EQ(m.liaison().getAbsorbance(), PasDeMesure);
+    EXPECT_FALSE(m.liaison().LiaisonOuverte());
     b.avance(100);
     EXPECT_EQ(b.etat(), esTest);
     EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:spectro"));
     // Whatever it asks afterwards returns at once, without a value and without a state of its own.
     const std::int64_t t = b.horloge.elapsedMs();
-    m.SetLambdaLoin(600);
-    m.SetZeroProc();
-    EXPECT_EQ(m.getAbsorbance(), PasDeMesure);
+    m.liaison().SetLambdaLoin(600);
+    m.liaison().SetZeroProc();
+    EXPECT_EQ(m.liaison().getAbsorbance(), PasDeMesure);
     EXPECT_EQ(b.horloge.elapsedMs(), t);
     EXPECT_EQ(b.etat(), esTest);
-    EXPECT_FALSE(m.LiaisonOuverte());
+    EXPECT_FALSE(m.liaison().LiaisonOuverte());
 
     a.rebranche();
     ASSERT_TRUE(b.connecte());
-    EXPECT_TRUE(m.LiaisonOuverte());
-    EXPECT_NE(m.getAbsorbance(), PasDeMesure);
+    EXPECT_TRUE(m.liaison().LiaisonOuverte());
+    EXPECT_NE(m.liaison().getAbsorbance(), PasDeMesure);
 }

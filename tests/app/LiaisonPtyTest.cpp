@@ -20,12 +20,12 @@ TEST(Pty, DetectionAndOneReadingAgainstLumetraSim)
     platform::PortMap::setCurrent(&ports);
     {
         FenetresDeTest f(liaisontest::instrumentDe(j6300, 2));
-        f.main().InitAppareil();
+        f.main().liaison().InitAppareil();
         EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
         EXPECT_EQ(f.main().statusText(), QStringLiteral("Jenway 6300"));
-        EXPECT_EQ(f.main().VoieSerie.device(), simulateur->peripherique());
+        EXPECT_EQ(f.main().liaison().VoieSerie.device(), simulateur->peripherique());
 
-        const double a = f.main().getAbsorbance();
+        const double a = f.main().liaison().getAbsorbance();
         EXPECT_NE(a, PasDeMesure);
         EXPECT_GT(a, 0.0) << "the sample absorbs";
         EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);

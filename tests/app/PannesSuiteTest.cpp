@@ -120,7 +120,7 @@ public:
         const std::int64_t fin = t() + limiteMs;
         while (encore() && t() < fin) {
             QCoreApplication::processEvents();
-            m().VoieSerie.ProcessCommunications();
+            m().liaison().VoieSerie.ProcessCommunications();
             if (apres && apres()) return;
             if (!encore()) break;
             pas(5);
@@ -137,7 +137,7 @@ public:
         const std::int64_t fin = t() + ms;
         while (t() < fin) {
             QCoreApplication::processEvents();
-            m().VoieSerie.ProcessCommunications();
+            m().liaison().VoieSerie.ProcessCommunications();
             pas(5);
         }
     }
@@ -287,7 +287,7 @@ const Reference& reference(TJenway modele, Phase phase)
 void verifieEcran(const Cellule& c, Poste& p)
 {
     TSpectreMain& m = p.m();
-    const QString modele = QString::fromLatin1(NomsJenway[c.modele]);
+    const QString modele = QString::fromLatin1(ModelesJenway[c.modele].nom);
     switch (c.ecran) {
     case Ecran::Trouve:
         // A reading that never came leaves the link waiting for one, as it should.
@@ -316,7 +316,7 @@ void verifieEcran(const Cellule& c, Poste& p)
         EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro ") + p.peripherique());
         EXPECT_TRUE(m.ConnectBtn->isVisible());
         EXPECT_TRUE(m.connectMemo->isVisible());
-        EXPECT_FALSE(m.LiaisonOuverte());
+        EXPECT_FALSE(m.liaison().LiaisonOuverte());
         break;
     }
 }
@@ -532,15 +532,15 @@ void execute(const Cellule& c)
         break;
     case Phase::Deplacement:
         p->panne(c);
-        m.SetLambdaLoin(600);
+        m.liaison().SetLambdaLoin(600);
         EXPECT_LE(p->t() - debut, Loin);
         break;
     case Phase::Zero: {
-        m.SetZeroProc();
+        m.liaison().SetZeroProc();
         courants = {spectro.CourantObscurite, spectro.CourantBlanc};
         const std::int64_t d = p->t();
         p->panne(c);
-        m.SetZeroProc();
+        m.liaison().SetZeroProc();
         EXPECT_LE(p->t() - d, c.modele <= genova ? Zero63 : Zero73);
         break;
     }
@@ -550,8 +550,8 @@ void execute(const Cellule& c)
     case Phase::Blanc:
     case Phase::Spectre: {
         const Vecteur& v = mesures(c.phase);
-        const auto perteDuPort = m.VoieSerie.OnLinkLost;
-        m.VoieSerie.OnLinkLost = [&, perteDuPort] {
+        const auto perteDuPort = m.liaison().VoieSerie.OnLinkLost;
+        m.liaison().VoieSerie.OnLinkLost = [&, perteDuPort] {
             photo();
             perteDuPort();
         };
@@ -573,7 +573,7 @@ void execute(const Cellule& c)
                     stopActif = m.StopAction->isEnabled();
                     m.StopAction->trigger();
                 },
-                c.stopPendantUnControle ? std::function<bool()>([&] { return SpectreAcces::LambdaEnCours(m); })
+                c.stopPendantUnControle ? std::function<bool()>([&] { return m.liaison().LambdaEnCours; })
                                         : std::function<bool()>());
         }
         p->tourne(4 * 3600 * 1000, {});
@@ -757,7 +757,7 @@ void executeTable(Voie voie)
     };
     for (const Cellule& c : table) {
         if (c.voie != voie) continue;
-        SCOPED_TRACE(std::string(NomsJenway[c.modele]) + ", " + nomPhase(c.phase) + ": " + c.panne);
+        SCOPED_TRACE(std::string(ModelesJenway[c.modele].nom) + ", " + nomPhase(c.phase) + ": " + c.panne);
         execute(c);
     }
 }

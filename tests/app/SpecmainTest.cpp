@@ -66,13 +66,13 @@ TEST(Demarrage, WindowsAreCreatedInOrderAndCanBeCreatedAfresh)
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isHidden()) << w->metaObject()->className();
         }
-        EXPECT_EQ(PiloteSpectro, static_cast<TPiloteSpectro*>(SpectreMain));
+        EXPECT_EQ(PiloteSpectro, static_cast<TPiloteSpectro*>(&SpectreMain->liaison()));
         ASSERT_NE(grapheSpectre, nullptr);
         EXPECT_EQ(grapheSpectre->etatSpectre, esInit);
         EXPECT_EQ(grapheSpectre->canvas, &SpectreMain->PaintBox->canvas());
         EXPECT_EQ(TSpectreMainAcces::curseur(f.main()), curNormal);
-        // No link yet: a reading borrowed from the main window gives no value.
-        EXPECT_EQ(f.main().getAbsorbance(), PasDeMesure);
+        // No link yet: a reading borrowed from the link gives no value.
+        EXPECT_EQ(f.main().liaison().getAbsorbance(), PasDeMesure);
     }
     EXPECT_EQ(SpectreMain, nullptr);
     EXPECT_EQ(BeerForm, nullptr);
@@ -323,14 +323,14 @@ TEST(SetMode, EnablesTheAcquisitionsThatMayRunWhateverTheState)
             ConstanteDlg->NewPageCB->setItemIndex(2);
             const std::vector<std::string> avant = actionsActives(m);
 
-            m.SetMode(c.mode);
+            m.liaison().SetMode(c.mode);
 
             const std::string ou = "état " + std::to_string(etat) + ", mode " + std::to_string(c.mode);
             EXPECT_EQ(m.SpectreAction->isEnabled(), c.spectre) << ou;
             EXPECT_EQ(m.CinetAction->isEnabled(), c.cinetique) << ou;
             EXPECT_EQ(m.BeerAction->isEnabled(), c.beer) << ou;
             EXPECT_EQ(ConstanteDlg->NewPageCB->itemIndex(), 0) << ou;
-            EXPECT_EQ(TSpectreMainAcces::AcquisitionEnCours(m), c.mode) << ou;
+            EXPECT_EQ(m.liaison().AcquisitionEnCours(), c.mode) << ou;
             // The other actions keep what the state gave them.
             std::vector<std::string> autres, autresAvant;
             for (const std::string& n : actionsActives(m))
@@ -348,7 +348,7 @@ TEST(SetMode, AfterTheKineticsWindowClosesTheNextRefreshRestoresTheStateRule)
     TSpectreMain& m = f.main();
     grapheSpectre->etatSpectre = esTest;
     m.MajAffichage();
-    m.SetMode(mNone);
+    m.liaison().SetMode(mNone);
     EXPECT_TRUE(m.SpectreAction->isEnabled());
     EXPECT_TRUE(m.CinetAction->isEnabled());
     EXPECT_TRUE(m.BeerAction->isEnabled());
@@ -374,7 +374,7 @@ TEST(Actions, KineticsAndBeerLambertOpenTheirWindowAndHoldTheInstrument)
         m.MajAffichage();
         m.action(QString::fromLatin1(c.action))->trigger();
         EXPECT_FALSE(c.fenetre()->isHidden()) << c.action;
-        EXPECT_EQ(TSpectreMainAcces::AcquisitionEnCours(m), c.mode) << c.action;
+        EXPECT_EQ(m.liaison().AcquisitionEnCours(), c.mode) << c.action;
         EXPECT_FALSE(m.SpectreAction->isEnabled()) << c.action;
         EXPECT_EQ(m.CinetAction->isEnabled(), c.mode == mCinetique) << c.action;
         EXPECT_EQ(m.BeerAction->isEnabled(), c.mode == mBeer) << c.action;

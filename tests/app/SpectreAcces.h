@@ -14,18 +14,12 @@ class SpectreAcces {
 public:
     static bool& dataOK(TSpectreMain& m) { return m.dataOK; }
     static bool& SauvegardeAfaire(TSpectreMain& m) { return m.SauvegardeAfaire; }
-    static std::int32_t& debutEffectif(TSpectreMain& m) { return m.debutEffectif; }
     static Tcurseur curseur(const TSpectreMain& m) { return m.curseur; }
     static std::int32_t debutPB(const TSpectreMain& m) { return m.debutPB; }
     static std::int32_t finPB(const TSpectreMain& m) { return m.finPB; }
-    static std::string& chaineLue(TSpectreMain& m) { return m.chaineLue; }
-    static bool& LambdaEnCours(TSpectreMain& m) { return m.LambdaEnCours; }
-    static bool& blancEnCours73(TSpectreMain& m) { return m.blancEnCours73; }
-    static bool& ObscuriteEnCours(TSpectreMain& m) { return m.ObscuriteEnCours; }
     static void traceBornes(TSpectreMain& m) { m.traceBornes(); }
     static void majBornes(TSpectreMain& m) { m.majBornes(); }
     static void valideSpectre(TSpectreMain& m) { m.valideSpectre(); }
-    static void CompleteBlanc(TSpectreMain& m) { m.CompleteBlanc(); }
     static void repeintPointSpectre(TSpectreMain& m) { m.repeintPointSpectre(); }
 };
 

@@ -268,9 +268,9 @@ TEST(Vue, FilterLinesDependOnTheModel)
         const QImage& img = w.image();
         for (int l : c.lignes)
             EXPECT_GT(pixelsDeCouleur(img, w.colonne(l), platform::clBlue), img.height() / 4)
-                << NomsJenway[c.modele] << " " << l;
+                << ModelesJenway[c.modele].nom << " " << l;
         for (int l : c.absentes)
-            EXPECT_EQ(pixelsDeCouleur(img, w.colonne(l), platform::clBlue), 0) << NomsJenway[c.modele] << " " << l;
+            EXPECT_EQ(pixelsDeCouleur(img, w.colonne(l), platform::clBlue), 0) << ModelesJenway[c.modele].nom << " " << l;
     }
 }
 

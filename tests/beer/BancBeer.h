@@ -62,7 +62,7 @@ public:
     {
         journal.push_back("mode " + std::to_string(Acq));
         mode = Acq;
-        if (SpectreMain) SpectreMain->SetMode(Acq);
+        if (SpectreMain) SpectreMain->liaison().SetMode(Acq);
     }
     bool LiaisonOuverte() const override { return liaison; }
 

@@ -268,6 +268,6 @@ TEST(TspectroFilters, UvFilterBelowAFilterWavelengthPlusOneStep)
         s.Jenway = c.modele;
         s.pasLambda = c.pas;
         s.LambdaDemandee = c.lambda;
-        EXPECT_EQ(s.IsFiltreUV(), c.uv) << NomsJenway[c.modele] << " step " << c.pas << " at " << c.lambda;
+        EXPECT_EQ(s.IsFiltreUV(), c.uv) << ModelesJenway[c.modele].nom << " step " << c.pas << " at " << c.lambda;
     }
 }

@@ -37,7 +37,7 @@ TEST(CinetiqueBout, TwoSecondsOverTwoMinutesFollowTheReactionOfTheSample)
     const std::int64_t limite = b.horloge.elapsedMs() + 300 * 1000;
     while (f.EtatAcq == eaEnCours && b.horloge.elapsedMs() < limite) {
         QCoreApplication::processEvents();
-        b.m().VoieSerie.ProcessCommunications();
+        b.m().liaison().VoieSerie.ProcessCommunications();
         b.horloge.advance(5);
     }
     ASSERT_EQ(f.EtatAcq, eaTerminee);

@@ -1,21 +1,20 @@
 // The reception of reply characters and the dispatcher that routes each line by the pending-reply
-// flags, then by the link state. The replies are written by the test on a scripted device.
+// flags, then by the link state. The replies are written by the test on a scripted device; the
+// link runs alone, with no window.
 
-#include <QLabel>
-#include <QToolButton>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "tests/app/LiaisonBanc.h"
+#include "tests/instrument/BancLiaison.h"
 
-using liaisontest::Banc;
+using liaisontest::BancLiaison;
 using liaisontest::instrumentDe;
 
 namespace {
 
-// A main window connected to a scripted device on COM1 that now stays silent unless the test
-// writes to it.
+// A link connected to a scripted device on COM1 that now stays silent unless the test writes to
+// it.
 class Dispatcher : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,17 +22,17 @@ protected:
         b.emplace(instrumentDe(j6300, 1));
         b->placeScript(1);
         b->scripts.repond = [](const std::string&) { return QByteArray("0.000\t500\r"); };
-        b->m().InitAppareil();
-        ASSERT_EQ(b->etat(), esAttente);
+        b->liaison.InitAppareil();
+        ASSERT_EQ(b->etat, esAttente);
         b->scripts.repond = nullptr;
-        LiaisonAcces::chaineLue(m()).clear();
+        m().chaineLue.clear();
         spectro.LambdaCourante = 0;
         spectro.AbsCourante = 0;
         spectro.sature = false;
     }
     void TearDown() override { b.reset(); }
 
-    TSpectreMain& m() { return b->m(); }
+    TLiaisonSpectro& m() { return b->liaison; }
     void recoit(const QByteArray& octets)
     {
         ASSERT_NE(b->scripts.ouvert, nullptr);
@@ -41,7 +40,7 @@ protected:
         m().VoieSerie.ProcessCommunications();
     }
 
-    std::optional<Banc> b;
+    std::optional<BancLiaison> b;
 };
 
 struct Drapeaux {
@@ -52,18 +51,18 @@ struct Drapeaux {
     bool operator==(const Drapeaux&) const = default;
 };
 
-Drapeaux drapeaux(TSpectreMain& m)
+Drapeaux drapeaux(TLiaisonSpectro& m)
 {
-    return {LiaisonAcces::gotoEnCours(m), LiaisonAcces::LambdaEnCours(m), LiaisonAcces::blancEnCours73(m),
-            LiaisonAcces::ObscuriteEnCours(m)};
+    return {m.gotoEnCours, m.LambdaEnCours, m.blancEnCours73,
+            m.ObscuriteEnCours};
 }
 
-void pose(TSpectreMain& m, const Drapeaux& d)
+void pose(TLiaisonSpectro& m, const Drapeaux& d)
 {
-    LiaisonAcces::gotoEnCours(m) = d.gotoEnCours;
-    LiaisonAcces::LambdaEnCours(m) = d.LambdaEnCours;
-    LiaisonAcces::blancEnCours73(m) = d.blancEnCours73;
-    LiaisonAcces::ObscuriteEnCours(m) = d.ObscuriteEnCours;
+    m.gotoEnCours = d.gotoEnCours;
+    m.LambdaEnCours = d.LambdaEnCours;
+    m.blancEnCours73 = d.blancEnCours73;
+    m.ObscuriteEnCours = d.ObscuriteEnCours;
 }
 
 // What a line may change.
@@ -75,13 +74,13 @@ struct Effets {
     double CourantBlanc = 0;
     double CourantObscurite = 0;
     std::string modelNumber;
-    QString PanelLambda;
+    std::optional<int> lambdaMontree;
 };
 
-Effets effets(TSpectreMain& m)
+Effets effets(const BancLiaison& b)
 {
-    return {grapheSpectre->etatSpectre, drapeaux(m), spectro.AbsCourante, spectro.LambdaCourante, spectro.CourantBlanc,
-            spectro.CourantObscurite, spectro.modelNumber, m.PanelLambda->text()};
+    return {b.etat, drapeaux(const_cast<TLiaisonSpectro&>(b.liaison)), spectro.AbsCourante, spectro.LambdaCourante,
+            spectro.CourantBlanc, spectro.CourantObscurite, spectro.modelNumber, b.ecoute.lambda};
 }
 
 }  // namespace
@@ -110,7 +109,7 @@ TEST_F(Dispatcher, EachLineGoesToTheFirstRuleThatApplies)
              e.drapeaux.LambdaEnCours = false;
              e.AbsCourante = 0.5;
              e.LambdaCourante = 600;
-             e.PanelLambda = QStringLiteral("Lambda=600 nm");
+             e.lambdaMontree = 600;
          }},
         {"position check at no wavelength", j6300, esAttente, {false, true, false, false}, "0.500\r",
          [](Effets& e) {
@@ -154,16 +153,16 @@ TEST_F(Dispatcher, EachLineGoesToTheFirstRuleThatApplies)
         spectro.CourantBlanc = 0;
         spectro.CourantObscurite = 0;
         spectro.modelNumber.clear();
-        m().PanelLambda->clear();
-        grapheSpectre->etatSpectre = c.etat;
+        b->ecoute.lambda.reset();
+        b->etat = c.etat;
         pose(m(), c.avant);
-        LiaisonAcces::chaineLue(m()).clear();
-        Effets attendu = effets(m());
+        m().chaineLue.clear();
+        Effets attendu = effets(*b);
         c.change(attendu);
 
         recoit(c.octets);
 
-        const Effets vu = effets(m());
+        const Effets vu = effets(*b);
         EXPECT_EQ(vu.etat, attendu.etat);
         EXPECT_EQ(vu.drapeaux, attendu.drapeaux);
         EXPECT_EQ(vu.AbsCourante, attendu.AbsCourante);
@@ -171,7 +170,7 @@ TEST_F(Dispatcher, EachLineGoesToTheFirstRuleThatApplies)
         EXPECT_EQ(vu.CourantBlanc, attendu.CourantBlanc);
         EXPECT_EQ(vu.CourantObscurite, attendu.CourantObscurite);
         EXPECT_EQ(vu.modelNumber, attendu.modelNumber);
-        EXPECT_EQ(vu.PanelLambda, attendu.PanelLambda);
+        EXPECT_EQ(vu.lambdaMontree, attendu.lambdaMontree);
     }
 }
 
@@ -179,13 +178,13 @@ TEST_F(Dispatcher, APositionCheckShowsTheSaturationAndClearsTheAbsorbanceReadout
 {
     for (const char* ligne : {"2.61\t500\r", "0.100\t500\r"}) {
         SCOPED_TRACE(ligne);
-        m().PanelAbs->setText(QStringLiteral("A=0,100"));
-        LiaisonAcces::chaineLue(m()).clear();
-        LiaisonAcces::LambdaEnCours(m()) = true;
+        b->ecoute.abs = 0.1;
+        m().chaineLue.clear();
+        m().LambdaEnCours = true;
         recoit(ligne);
-        EXPECT_EQ(m().SatureBtn->isHidden(), !spectro.sature);
+        EXPECT_EQ(b->ecoute.sature, spectro.sature);
         EXPECT_EQ(spectro.sature, std::string(ligne) == "2.61\t500\r");
-        EXPECT_TRUE(m().PanelAbs->text().isEmpty());
+        EXPECT_FALSE(b->ecoute.abs.has_value());
     }
 }
 
@@ -194,15 +193,15 @@ TEST_F(Dispatcher, TheSingleReadingOfA7305IsReadFromItsCurrent)
     spectro.Jenway = j7305;
     spectro.CourantObscurite = 10;
     spectro.CourantBlanc = 1010;
-    grapheSpectre->etatSpectre = esAbsorbance;
+    b->etat = esAbsorbance;
     recoit("110\r");
-    EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
+    EXPECT_EQ(b->etat, esAttente);
     EXPECT_NEAR(spectro.AbsCourante, 1.0, 1e-12);
 }
 
 TEST_F(Dispatcher, OnlyTabsAndCharactersAboveTheSpaceMakeTheLine)
 {
-    grapheSpectre->etatSpectre = esConnect;
+    b->etat = esConnect;
     recoit(QByteArray("\n 0,5\x01\t6\xe9" "0 0\x7f\r"));
     EXPECT_EQ(spectro.modelNumber, "0,5\t6\xe9" "00\x7f");
 }
@@ -212,13 +211,13 @@ TEST_F(Dispatcher, AReplyCutAtAnyPlaceGivesTheSameLine)
     const QByteArray reponse = "0.123\t500\r";
     for (int coupure = 1; coupure < reponse.size(); ++coupure) {
         SCOPED_TRACE(coupure);
-        grapheSpectre->etatSpectre = esAbsorbance;
+        b->etat = esAbsorbance;
         spectro.AbsCourante = 0;
         m().demandeAbsLambda();
         recoit(reponse.left(coupure));
-        EXPECT_EQ(grapheSpectre->etatSpectre, esAbsorbance);
+        EXPECT_EQ(b->etat, esAbsorbance);
         recoit(reponse.mid(coupure));
-        EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
+        EXPECT_EQ(b->etat, esAttente);
         EXPECT_DOUBLE_EQ(spectro.AbsCourante, 0.123);
     }
 }
@@ -226,13 +225,13 @@ TEST_F(Dispatcher, AReplyCutAtAnyPlaceGivesTheSameLine)
 TEST_F(Dispatcher, LinesWithoutARequestBetweenThemAreJoined)
 {
     recoit("abc\r");  // idle: ignored, but kept
-    grapheSpectre->etatSpectre = esConnect;
+    b->etat = esConnect;
     recoit("def\r");
     EXPECT_EQ(spectro.modelNumber, "abcdef");
 
     // A request starts a new line.
     m().demandeAbsLambda();
-    grapheSpectre->etatSpectre = esConnect;
+    b->etat = esConnect;
     recoit("ghi\r");
     EXPECT_EQ(spectro.modelNumber, "ghi");
 }
@@ -242,8 +241,8 @@ TEST_F(Dispatcher, ALineThatNeverEndsKeepsOnlyItsLast4096Characters)
     QByteArray bavard;
     for (int i = 0; i < 10000; ++i) bavard += static_cast<char>('a' + i % 26);
     for (int i = 0; i < bavard.size(); i += 700) recoit(bavard.mid(i, 700));
-    EXPECT_EQ(LiaisonAcces::chaineLue(m()).size(), 4096u);
-    grapheSpectre->etatSpectre = esConnect;
+    EXPECT_EQ(m().chaineLue.size(), 4096u);
+    b->etat = esConnect;
     recoit("\r");
     EXPECT_EQ(spectro.modelNumber, bavard.right(4096).toStdString());
 }
