@@ -900,11 +900,10 @@ void TBeerForm::SaveBtnClick()
             confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
         }
         if (!confirme) return;
-        DejaSauve = true;
-        EnvoieDonneesBeer(true);
+        // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
+        if (EnvoieDonneesBeer(true)) DejaSauve = true;
     } else if (ClipM->isChecked()) {
-        DejaSauve = true;
-        EnvoieDonneesBeer(false);
+        if (EnvoieDonneesBeer(false)) DejaSauve = true;
     } else if (FileM->isChecked()) {
         SauveFichier();
     }
@@ -917,12 +916,12 @@ void TBeerForm::MesurionMClick(QAction* item)
     SaveBtnClick();
 }
 
-void TBeerForm::EnvoieDonneesBeer(bool viaDde)
+bool TBeerForm::EnvoieDonneesBeer(bool viaDde)
 {
-    if (!ConstanteDlg || !FormDDE) return;
+    if (!ConstanteDlg || !FormDDE) return false;
     const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
     Modal m(*this);
-    FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
+    return FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
 }
 
 void TBeerForm::SauveFichier()

@@ -717,11 +717,10 @@ void TCinetiqueForm::SaveBtnClick()
     QAction* cible = SaveGroupe->checkedAction();
     if (cible == MesurionM) {
         if (!ConstanteDlg || ConstanteDlg->exec() != QDialog::Accepted) return;
-        DejaSauve = true;
-        if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, true);
+        // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
+        if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, true)) DejaSauve = true;
     } else if (cible == ClipM) {
-        DejaSauve = true;
-        if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, false);
+        if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, false)) DejaSauve = true;
     } else if (cible == FileM) {
         SauveFichier();
     }
