@@ -23,6 +23,7 @@
 #include <numeric>
 
 #include "beer/ModeBeer.h"
+#include "beer/Reglages.h"
 #include "beer/Saisie.h"
 #include "export/Const.h"
 #include "export/FichierMesurion.h"
@@ -337,7 +338,9 @@ void TBeerForm::litConfiguration()
     ModeAcq = ModeDeEntier(ini.ReadInteger("Beer", "Mode", 0));
     X.maxi = ReadReel(ini, "Beer", "Maxi", 1.0);
     X.mini = ReadReel(ini, "Beer", "Mini", 0);
-    concMax = ReadReel(ini, "Beer", "ConcMax", 0.1);
+    // Read as the mode dialog takes it: a value from a hand-edited file never reverses or empties
+    // the axis.
+    concMax = ConcentrationMaxi(ReadReel(ini, "Beer", "ConcMax", 0.1));
     X.nom = ini.ReadString("Beer", "Nom", "c");
     X.unite = ini.ReadString("Beer", "Unite", "mol/L");
 }
