@@ -32,6 +32,7 @@
 #include "instrument/Pilote.h"
 #include "platform/Accessible.h"
 #include "platform/Canvas.h"
+#include "platform/Ecriture.h"
 #include "platform/Hint.h"
 #include "platform/IniFile.h"
 #include "platform/PaintBox.h"
@@ -937,11 +938,12 @@ void TBeerForm::SauveFichier()
     if (!nom) return;
     NomFichierData = *nom;
     const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, provenanceCourante()) : TableauBeer(*Graphe);
-    const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
-    if (r.complet)
+    // A failure leaves any older file of that name as it was, and the table unsaved.
+    const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
+    if (r)
         DejaSauve = true;
     else
-        erreur(QStringLiteral("Erreur d'écriture du fichier ") + *nom + QStringLiteral("\n") + r.raison);
+        erreur(MessageErreurDonnees(*nom, r.raison));
 }
 
 // ---------------------------------------------------------------------------------------------
