@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/About.h"
+#include "platform/Ecriture.h"
 #include "platform/Prompts.h"
 #include "platform/Traductions.h"
 
@@ -20,5 +21,7 @@ bool initialiseApplication()
     // only the window's own caption belongs.
     platform::Prompts::setApplicationTitle(titreApplication());
     platform::QtPrompts::installeParDefaut();
+    // The system's reasons that Qt passes on (serial port, files) in French, as the program's own.
+    platform::messagesSystemeEnFrancais();
     return platform::installeTraductionsQt();
 }
