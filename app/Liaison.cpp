@@ -5,6 +5,8 @@
 #include "Specmain.h"
 #include "Liaison.h"
 
+#include "app/EtatsActions.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,8 +164,8 @@ void TSpectreMain::rechercheFinie(bool trouve)
 
 void TSpectreMain::statut(const QString& texte) { StatusBar->showMessage(texte); }
 
-// The hourglass over the whole program: the kinetics and Beer-Lambert windows borrow the link's
-// waits too.
+// The hourglass over the whole program, whichever window the mouse is over (nested ones stack):
+// the kinetics and Beer-Lambert windows borrow the link's waits too.
 void TSpectreMain::occupe(bool oui)
 {
     if (oui)
@@ -175,9 +177,11 @@ void TSpectreMain::occupe(bool oui)
 void TSpectreMain::modeChange(Tmode Acq)
 {
     if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(0);
-    SpectreAction->setEnabled(Acq == mNone || Acq == mSpectre);
-    CinetAction->setEnabled(Acq == mNone || Acq == mCinetique);
-    BeerAction->setEnabled(Acq == mNone || Acq == mBeer);
+    // Until the next update by state.
+    const AspectMode a = aspectMode(Acq);
+    SpectreAction->setEnabled(a.Spectre);
+    CinetAction->setEnabled(a.Cinet);
+    BeerAction->setEnabled(a.Beer);
 }
 
 // ---- Start-up

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/About.h"
+#include "app/EtatsActions.h"
 #include "beer/Beer.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
@@ -371,22 +372,27 @@ void TSpectreMain::MajAffichage()
         break;
     }
 
-    StopAction->setEnabled(etat == esBlancEnCours || etat == esSpectreEnCours);
+    const AspectActions& a = aspectActions(etat);
+    StopAction->setEnabled(a.Stop);
     // A file opened during a run would be drawn, then measured over.
-    FileOpen->setEnabled(!StopAction->isEnabled());
-    const bool attente = etat == esAttente;
-    BlancAction->setEnabled(attente);
-    BeerAction->setEnabled(attente);
-    CinetAction->setEnabled(attente);
-    ConfigComAction->setEnabled(etat == esTest);
-    ConfigComAction->setVisible(etat == esTest);
-    SpectreAction->setEnabled(attente && spectro.BlancFait());
-    PanelBlocage->setVisible(StopAction->isEnabled());
-    DebutSE->setEnabled(!StopAction->isEnabled());
-    if (etat == esInit)
+    FileOpen->setEnabled(a.FichierOuvrir);
+    BlancAction->setEnabled(a.Blanc);
+    BeerAction->setEnabled(a.Beer);
+    CinetAction->setEnabled(a.Cinet);
+    ConfigComAction->setEnabled(a.Config);
+    ConfigComAction->setVisible(a.Config);
+    majSpectreAction();
+    PanelBlocage->setVisible(a.Stop);
+    DebutSE->setEnabled(!a.Stop);
+    if (a.Sablier)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+}
+
+void TSpectreMain::majSpectreAction()
+{
+    SpectreAction->setEnabled(spectrePossible(grapheSpectre->etatSpectre, spectro.BlancFait()));
 }
 
 void TSpectreMain::CinetActionExecute()
@@ -420,7 +426,7 @@ void TSpectreMain::BornesChange(platform::SpinEdit* Sender)
         // During a scan the end may not come below the wavelength the instrument is going to.
         FinSE->setMinValue(spectro.LambdaDemandee + 10);
     }
-    SpectreAction->setEnabled(grapheSpectre->etatSpectre == esAttente && spectro.BlancFait());
+    majSpectreAction();
     if (debutActif) traceBornes();
 }
 

@@ -44,6 +44,7 @@ public:
     void FormActivate();
     // Writes the hint the application shows (the long part) into the status line.
     void ShowHint(const QString& hint);
+    // Applies the row of the link state (EtatsActions) to the actions and panels.
     void MajAffichage();
     // The readouts: "Lambda=" λ " nm", and "A=" with the absorbance's text.
     void montreLambda(int lambda);
@@ -125,6 +126,8 @@ private:
     // While a blank or a scan runs, the end may not come below where the instrument goes; once
     // it is over, the end may again come down to 30 nm above the start.
     void rendBornes();
+    // Spectre by the state's rule and the blank over the range.
+    void majSpectreAction();
     // ---- end of the spectrum block
 
     // ---- What the link tells the window.

@@ -257,7 +257,7 @@ void TSpectreMain::majBornes()
     FinSE->setValue(spectro.FinLambda);
     FinSE->setMinValue(spectro.DebutLambda + 30);
     DebutSE->setMaxValue(spectro.FinLambda - 30);
-    SpectreAction->setEnabled(grapheSpectre->etatSpectre == esAttente && spectro.BlancFait());
+    majSpectreAction();
 }
 
 void TSpectreMain::valideSpectre()

@@ -117,7 +117,7 @@ void depart(TSpectreMain& m, int modele)
     spectro.CourantObscurite = 12.5;
     spectro.CourantBlanc = 8000;
     spectro.resetAbs();
-    const double blanc = spectro.Jenway == j7305 ? 8000.0 : 0.05;
+    const double blanc = spectro.modele().lecturesEnCourant ? 8000.0 : 0.05;
     spectro.AbsBlanc.fill(PasDeMesure);
     for (int l = 480; l <= 560; ++l) spectro.AbsBlanc[l] = blanc;
     grapheSpectre->valeurY.fill(PasDeMesure);

@@ -1,5 +1,5 @@
 # Widgets and desktop services the windows rely on: the Qt dialogs behind the prompts, spin edit,
-# paint box, radio group, two-part hints, opening a web address, the hourglass, Qt's French
+# paint box, radio group, two-part hints, opening a web address, Qt's French
 # texts, grey pictures for disabled buttons, accessible names.
 add_library(lumetra_platform_widgets STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QtPrompts.cpp
@@ -10,7 +10,6 @@ add_library(lumetra_platform_widgets STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp ${CMAKE_CURRENT_LIST_DIR}/Desktop.h
   ${CMAKE_CURRENT_LIST_DIR}/Police.h
   ${CMAKE_CURRENT_LIST_DIR}/Accessible.h
-  ${CMAKE_CURRENT_LIST_DIR}/Sablier.h
   ${CMAKE_CURRENT_LIST_DIR}/Icones.cpp ${CMAKE_CURRENT_LIST_DIR}/Icones.h
   ${CMAKE_CURRENT_LIST_DIR}/Traductions.cpp ${CMAKE_CURRENT_LIST_DIR}/Traductions.h
 )
