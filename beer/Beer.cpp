@@ -26,6 +26,7 @@
 #include "beer/Reglages.h"
 #include "beer/Saisie.h"
 #include "export/Const.h"
+#include "export/Csv.h"
 #include "export/FichierMesurion.h"
 #include "export/Spectdde.h"
 #include "export/Textes.h"
@@ -798,6 +799,15 @@ void TBeerForm::LambdaSEChange()
     Timer.setEnabled(true);
 }
 
+bool TBeerForm::LambdaChoisissable() const { return !LambdaSE->testAttribute(Qt::WA_ForceDisabled); }
+
+bool TBeerForm::ChoisirLambda(int lambda)
+{
+    if (!LambdaChoisissable()) return false;
+    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    return true;
+}
+
 void TBeerForm::TimerTimer()
 {
     if (Timer.interval() == 1000) {
@@ -937,7 +947,11 @@ void TBeerForm::SauveFichier()
     }
     if (!nom) return;
     NomFichierData = *nom;
-    const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, provenanceCourante()) : TableauBeer(*Graphe);
+    const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
+    const FormatNom format = FormatDuNom(*nom);
+    const QByteArray octets = format == FormatNom::mz3   ? FichierBeer(*Graphe, provenanceCourante())
+                              : format == FormatNom::csv ? CsvBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr)
+                                                         : TableauBeer(*Graphe);
     // A failure leaves any older file of that name as it was, and the table unsaved.
     const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
     if (r)

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "export/Const.h"
+#include "export/Csv.h"
 #include "export/FichierMesurion.h"
 #include "export/Spectdde.h"
 #include "graph/Graphker.h"
@@ -615,6 +616,15 @@ void TCinetiqueForm::LambdaSEChange()
     if (aspectEtat(EtatAcq).LambdaSE) SetEtat(eaReglageLambda);
 }
 
+bool TCinetiqueForm::LambdaChoisissable() const { return aspectEtat(EtatAcq).LambdaSE; }
+
+bool TCinetiqueForm::ChoisirLambda(int lambda)
+{
+    if (!LambdaChoisissable()) return false;
+    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    return true;
+}
+
 // ---- The window
 
 void TCinetiqueForm::FormActivate()
@@ -740,8 +750,9 @@ void TCinetiqueForm::SauveFichier()
     FormatMZ3 = ::FormatMZ3(*nom);
     const ValeursConstante c = ConstanteDlg ? ConstanteDlg->valeurs() : ValeursConstante{};
     const QByteArray octets =
-        FormatMZ3 ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
-                  : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
+        FormatMZ3                             ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
+        : FormatDuNom(*nom) == FormatNom::csv ? CsvCinetique(*Graphe)
+                                              : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
     // A failure leaves any older file of that name as it was, and the run unsaved: the close
     // still offers to save it.
     const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);

@@ -54,6 +54,11 @@ public:
     void ResetBtnClick();
     void ZeroBtnBisClick();
     void LambdaSEChange();
+    // A wavelength chosen elsewhere (the spectrum's menu), taken as if the operator had typed it
+    // in the wavelength box: clamped to the model's range, and the window at its wavelength
+    // step. False, with nothing changed, while the box is closed (a run).
+    bool ChoisirLambda(int lambda);
+    bool LambdaChoisissable() const;
 
     // ---- The window
     void FormActivate();
