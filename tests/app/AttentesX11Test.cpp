@@ -205,6 +205,9 @@ TEST_F(BancX11, WindowsArePaintedInsideTheSleepsOfAScan)
     AboutBox->show();
     m().SpectreAction->trigger();
     ASSERT_TRUE(tourne([this] { return !enCours(); }, 60000));
+    // The probe under way is painted by the event loop, which must run until it is over.
+    x.demandeArret();
+    tourne([&x] { return x.termine(); }, 15000);
     x.arrete();
     qApp->removeEventFilter(&note);
     AboutBox->hide();

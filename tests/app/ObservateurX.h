@@ -87,6 +87,17 @@ public:
         std::lock_guard<std::mutex> l(m_);
         apparitions_.push_back({w, debutNs});
     }
+    // Asks the probes to end without waiting: the one under way is finished, and the program
+    // must keep its event loop running for it until termine().
+    void demandeArret()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            enMarche_ = false;
+        }
+        reveil_.notify_all();
+    }
+    bool termine() const { return termine_; }
     // Ends the probes (the one under way is finished); the results stay.
     void arrete()
     {
@@ -265,6 +276,10 @@ private:
 
     void tourne()
     {
+        struct Fin {
+            std::atomic<bool>& t;
+            ~Fin() { t = true; }
+        } fin{termine_};
         for (int n = 0;; ++n) {
             apparitions();
             if (n % 2 == 0)
@@ -291,6 +306,7 @@ private:
     std::vector<Apparition> apparitions_;
     std::vector<Sonde> sondes_;
     std::atomic<std::int64_t> changements_{0};
+    std::atomic<bool> termine_{false};
 };
 
 }  // namespace attentes
