@@ -595,6 +595,12 @@ void TBeerForm::EnregistreEtalon()
     double A = PasDeMesure;
     // A link lost during the reading records nothing; the typed value stays for another try.
     if (!lecture(A)) return;
+    // Nor does a reading that brought nothing: it is no standard.
+    if (A == PasDeMesure) {
+        information(TexteSansMesure());
+        focusClavier();
+        return;
+    }
     // The slot is taken once the reading is in: the operator may have reset, undone or recorded
     // meanwhile.
     if (g.NbrePoints >= MaxPoints) {
@@ -664,7 +670,11 @@ void TBeerForm::mesureInconnu()
         return;
     }
     double A = PasDeMesure;
-    if (!lecture(A) || A == PasDeMesure) return;
+    if (!lecture(A)) return;
+    if (A == PasDeMesure) {
+        information(TexteSansMesure());
+        return;
+    }
     if (NbreCalc >= MaxPoints) {
         information(TexteTableauPlein());
         return;

@@ -178,6 +178,16 @@ void TCinetiqueForm::creeComposants()
     LectureS->setGeometry(570, 2, 6, 50);
     LectureS->hide();
 
+    AlerteLecture = new QLabel(BoutonsPanel);
+    AlerteLecture->setObjectName(QStringLiteral("AlerteLecture"));
+    AlerteLecture->setGeometry(582, 2, 200, 56);
+    AlerteLecture->setWordWrap(true);
+    AlerteLecture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette rouge = AlerteLecture->palette();
+    rouge.setColor(QPalette::WindowText, Qt::red);
+    AlerteLecture->setPalette(rouge);
+    AlerteLecture->hide();
+
     // Holds the keyboard without showing anything, so that the space bar steps through the
     // prompts whatever the operator clicked last.
     EditBidon = new QLineEdit(QStringLiteral("EditBidon"), BoutonsPanel);
@@ -405,6 +415,7 @@ void TCinetiqueForm::SetEtat(TEtatAcquisition etat)
     SaveBtn->setVisible(a.SaveBtn);
     PanelDuree->setVisible(a.Panneaux);
     PanelAbs->setVisible(a.Panneaux);
+    montreAlerte();
     RepereBtn->setEnabled(a.RepereBtn);
     LambdaSE->setEnabled(a.LambdaSE);
     Timer->setInterval(periodeMinuterie(etat, DeltatMesure));
@@ -475,12 +486,21 @@ void TCinetiqueForm::TimerTimer()
     // Only the run that asked stores what comes back: Stop, RàZ or a close meanwhile end it.
     if (run == numeroRun_ && EtatAcq == eaEnCours) {
         ValeurCourante = valeur;
+        suivi_.lu(SecondesDepuis(InstantDebut), valeur != PasDeMesure);
+        montreAlerte();
         if (valeur != PasDeMesure)
             AjoutePoint();
         else if (PiloteSpectro && !PiloteSpectro->LiaisonOuverte())
             finSansLiaison();
     }
     reprend();
+}
+
+void TCinetiqueForm::montreAlerte()
+{
+    const QString texte = suivi_.alerte();
+    AlerteLecture->setText(texte);
+    AlerteLecture->setVisible(aspectEtat(EtatAcq).Panneaux && !texte.isEmpty());
 }
 
 void TCinetiqueForm::reprend()
@@ -568,6 +588,7 @@ void TCinetiqueForm::StartBtnClick()
     DejaSauve = false;
     Graphe->NbrePoints = 0;
     ++numeroRun_;
+    suivi_.reprend();
     SetEtat(eaEnCours);
     lectureEnAttente_ = false;
     TimerTimer();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "kinetics/EtatsCinet.h"
+#include "kinetics/LecturesCinet.h"
 
 class QAction;
 class QActionGroup;
@@ -106,6 +107,8 @@ public:
     QLabel* PanelDuree;
     QLabel* PanelAbs;
     QWidget* LectureS;
+    // Beside the panels during a run whose readings fail, until one comes back.
+    QLabel* AlerteLecture;
     QLineEdit* EditBidon;
     QPushButton* ZeroBtn;
     QPushButton* LambdaBtn;
@@ -155,6 +158,10 @@ private:
     // Once the instrument is free: the zero and the reading asked for meanwhile.
     void reprend();
 
+    // Shows or hides AlerteLecture from suivi_ and the state.
+    void montreAlerte();
+
+    cinet::SuiviLectures suivi_;
     // A move or zero of this window is under way.
     int reglage_ = 0;
     // A reading of the run is on its way.

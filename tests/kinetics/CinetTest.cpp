@@ -349,6 +349,42 @@ TEST(Cinetique, ARunWhoseReadingsAllFailGoesOnUntilStoppedAndIsThenDiscarded)
     EXPECT_EQ(b.etat(), eaAttente);
 }
 
+// Readings 4 to 6 bring nothing: from the first of them until the 7th brings a value, the
+// window says so beside its panels, which keep the last sample measured. The word goes with the
+// run: Stop, and a new run, start without it.
+TEST(Cinetique, FailingReadingsAreToldBesideThePanelsUntilOneComesBack)
+{
+    platform::ScopedLocale point('.');
+    Banc b;
+    TCinetiqueForm& f = b.f();
+    b.pilote.lecture = [](int n) { return n >= 4 && n <= 6 ? PasDeMesure : 0.1 * n; };
+    std::vector<bool> alerte;
+    std::vector<QString> abs;
+    b.pilote.pendantLecture = [&](int) {
+        alerte.push_back(f.AlerteLecture->isVisible());
+        abs.push_back(f.PanelAbs->text());
+    };
+    b.lance(0);
+    b.tourne(14100);
+    ASSERT_EQ(b.pilote.lectures, 8);
+    // What each reading found as it began: the word shows from the 5th to the 7th.
+    EXPECT_EQ(alerte, (std::vector<bool>{false, false, false, false, true, true, true, false}));
+    EXPECT_EQ(abs[6], QStringLiteral("0.300"));
+    EXPECT_EQ(abs[7], QStringLiteral("0.700"));
+    EXPECT_EQ(b.g().NbrePoints, 5);
+
+    b.pilote.lecture = [](int) { return PasDeMesure; };
+    b.tourne(2000);
+    ASSERT_TRUE(f.AlerteLecture->isVisible());
+    EXPECT_EQ(f.AlerteLecture->text(), QStringLiteral("Pas de mesure depuis 00:00:16 : le spectro ne répond pas"));
+    f.StopBtn->click();
+    EXPECT_FALSE(f.AlerteLecture->isVisible());
+    b.pilote.lecture = {};
+    f.StartBtn->click();
+    EXPECT_EQ(b.etat(), eaEnCours);
+    EXPECT_FALSE(f.AlerteLecture->isVisible());
+}
+
 TEST(Cinetique, AReadingThatReturnsAfterItsRunEndedIsNotStored)
 {
     struct Cas {
