@@ -396,7 +396,7 @@ void TSpectreMain::MajAffichage()
 
 void TSpectreMain::SetMode(Tmode Acq)
 {
-    if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(0);
+    if (ConstanteDlg) ConstanteDlg->choisitEnvoi(ChoixEnvoi::NouveauFichier);
     SpectreAction->setEnabled(Acq == mNone || Acq == mSpectre);
     CinetAction->setEnabled(Acq == mNone || Acq == mCinetique);
     BeerAction->setEnabled(Acq == mNone || Acq == mBeer);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include "export/Textes.h"
 #include "instrument/Pilote.h"
 #include "platform/Accessible.h"
+#include "platform/BoutonScinde.h"
 #include "platform/Canvas.h"
 #include "platform/Ecriture.h"
 #include "platform/Hint.h"
@@ -114,18 +116,6 @@ void videLigne(QTableWidget* g, int ligne)
 }
 
 bool montre(const QWidget* w) { return !w->isHidden(); }
-
-// A dialog that belongs to another window, shown over this one: the window manager keeps a
-// dialog with the window it belongs to, and would otherwise bring that window to the front.
-int execSur(QDialog* d, QWidget* fenetre)
-{
-    QWidget* proprietaire = d->parentWidget();
-    const Qt::WindowFlags drapeaux = d->windowFlags();
-    if (proprietaire != fenetre) d->setParent(fenetre, drapeaux);
-    const int r = d->exec();
-    if (proprietaire != fenetre) d->setParent(proprietaire, drapeaux);
-    return r;
-}
 
 }  // namespace
 
@@ -230,14 +220,17 @@ void TBeerForm::creeComposants()
         SaveGroupe->addAction(a);
         SaveMenu->addAction(a);
         connect(a, &QAction::triggered, this, [this, a] { MesurionMClick(a); });
+        // The button shows the target's image however the item got ticked.
+        connect(a, &QAction::toggled, this, [this, a](bool coche) {
+            if (coche) SaveBtn->setIcon(a->icon());
+        });
         return a;
     };
     MesurionM = article("MesurionM", QStringLiteral("vers Mesurion"), 9);
     ClipM = article("ClipM", QStringLiteral("vers presse papiers"), 3);
     FileM = article("FileM", QStringLiteral("vers fichier"), 22);
     MesurionM->setChecked(true);
-    SaveBtn->setMenu(SaveMenu);
-    SaveBtn->setPopupMode(QToolButton::MenuButtonPopup);
+    platform::boutonScinde(SaveBtn, SaveMenu);
     SaveBtn->setIcon(MesurionM->icon());
 
     auto* corps = new QHBoxLayout;
@@ -329,13 +322,17 @@ void TBeerForm::FormCreate()
 void TBeerForm::litConfiguration()
 {
     const platform::IniFile ini(nomFichierIni);
-    auto coche = [this](QAction* a) {
-        a->setChecked(true);
-        SaveBtn->setIcon(a->icon());
+    // Radio items: each true flag ticks its item and unticks the others, so the last one wins;
+    // a false flag unticks its item, so three false flags leave nothing ticked.
+    const std::pair<QAction*, bool> cibles[] = {
+        {MesurionM, ini.ReadBool("Save", "Mesurion", true)},
+        {ClipM, ini.ReadBool("Save", "Clip", false)},
+        {FileM, ini.ReadBool("Save", "File", false)},
     };
-    if (ini.ReadBool("Save", "Mesurion", true)) coche(MesurionM);
-    if (ini.ReadBool("Save", "Clip", false)) coche(ClipM);
-    if (ini.ReadBool("Save", "File", false)) coche(FileM);
+    for (const auto& [a, vrai] : cibles) {
+        a->setChecked(vrai);
+        if (vrai) SaveBtn->setIcon(a->icon());
+    }
     Tmonde& X = *Graphe->mondeX;
     ModeAcq = ModeDeEntier(ini.ReadInteger("Beer", "Mode", 0));
     X.maxi = ReadReel(ini, "Beer", "Maxi", 1.0);
@@ -460,7 +457,7 @@ void TBeerForm::AcquisitionItemClick()
     const TModeAcquisition avant = ModeAcq;
     if (ModeBeerDlg) {
         Modal m(*this);
-        execSur(ModeBeerDlg, this);
+        platform::execSur(ModeBeerDlg, this);
     }
     if (ModeAcq != avant) {
         Graphe->NbrePoints = 0;
@@ -831,6 +828,9 @@ void TBeerForm::TimerTimer()
 
 void TBeerForm::MajBtnClick()
 {
+    // The wavelength box is held during the move, which takes the keyboard from it; it goes back
+    // to where the operator had it.
+    const QPointer<QWidget> clavier = focusWidget();
     Timer.setEnabled(false);
     metMajImage(true);
     setCursor(Qt::WaitCursor);
@@ -840,6 +840,7 @@ void TBeerForm::MajBtnClick()
         PiloteSpectro->SetLambdaLoin(LambdaSE->value());
     }
     FinReglageLambda();
+    if (clavier && clavier->isEnabled() && clavier->isVisible()) clavier->setFocus();
     // The instrument settles: no value, reading or zero for two seconds.
     reglageLambda_ = true;
     ClavierEdit->setEnabled(false);
@@ -860,7 +861,7 @@ void TBeerForm::FinReglageLambda()
     Timer.setEnabled(false);
     Timer.setInterval(1000);
     EnregistreBtn->setEnabled(montre(EnregistreBtn));
-    focusClavier();
+    // No focus moves here: keys typed meanwhile stay in the box the operator typed them into.
 }
 
 void TBeerForm::ZeroBtnClick()
@@ -921,7 +922,7 @@ void TBeerForm::SaveBtnClick()
         bool confirme = false;
         if (ConstanteDlg) {
             Modal m(*this);
-            confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
+            confirme = platform::execSur(ConstanteDlg, this) == QDialog::Accepted;
         }
         if (!confirme) return;
         // Saved once Mesurion took the order: after a failed transfer closing still offers to save.

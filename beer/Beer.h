@@ -17,6 +17,7 @@
 #include "beer/Etalonnage.h"
 #include "graph/Graphker.h"
 #include "platform/Minuterie.h"
+#include "platform/Prompts.h"
 
 class QAction;
 class QActionGroup;
@@ -132,10 +133,11 @@ protected:
 
 private:
     // Around every dialog or message box the window opens: coming back from it is not an
-    // activation of the window (the send choice and the typed text must survive it).
+    // activation of the window (the send choice and the typed text must survive it), and the
+    // boxes asked for meanwhile come over this window.
     class Modal {
     public:
-        explicit Modal(TBeerForm& f) : f_(f) { ++f_.modaux_; }
+        explicit Modal(TBeerForm& f) : f_(f), boites_(&f) { ++f_.modaux_; }
         ~Modal()
         {
             --f_.modaux_;
@@ -146,6 +148,7 @@ private:
 
     private:
         TBeerForm& f_;
+        platform::BoitesDe boites_;  // the boxes it asks for come over this window
     };
 
     void creeComposants();

@@ -32,6 +32,7 @@
 #include "kinetics/ReglesCinet.h"
 #include "kinetics/SaisieDuree.h"
 #include "platform/Accessible.h"
+#include "platform/BoutonScinde.h"
 #include "platform/Clock.h"
 #include "platform/Ecriture.h"
 #include "platform/Hint.h"
@@ -71,7 +72,8 @@ protected:
 };
 
 // The character a key press types, as the edit boxes filter it: Enter is a carriage return;
-// keys that type nothing (arrows, Delete, Home...) give 0 and are left to the edit.
+// keys that type nothing (arrows, Delete, Home..., and the editing shortcuts Ctrl+A, Ctrl+C,
+// Ctrl+V, Ctrl+X, Ctrl+Z) give 0 and are left to the edit.
 char16_t caractereDe(const QKeyEvent* k)
 {
     switch (k->key()) {
@@ -81,6 +83,8 @@ char16_t caractereDe(const QKeyEvent* k)
     case Qt::Key_Delete: return 0;
     default: break;
     }
+    const Qt::KeyboardModifiers m = k->modifiers();
+    if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier)) return 0;
     const QString t = k->text();
     return t.size() == 1 ? t.at(0).unicode() : 0;
 }
@@ -224,6 +228,7 @@ void TCinetiqueForm::creeComposants()
     // Each prompt gives the keyboard back to the hidden box once it has done its work.
     auto branche = [this](QPushButton* b, void (TCinetiqueForm::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
+            platform::BoitesDe boites(this);
             (this->*handler)();
             EditBidon->setFocus();
         });
@@ -236,7 +241,10 @@ void TCinetiqueForm::creeComposants()
     DureeSpin->OnUpClick = [this] { DureeSpinUpClick(); };
     DureeSpin->OnDownClick = [this] { DureeSpinDownClick(); };
     Oscillo->OnPaint = [this](platform::PaintBox* s) { OscilloPaint(s); };
-    Timer->OnTimer = [this] { TimerTimer(); };
+    Timer->OnTimer = [this] {
+        platform::BoitesDe boites(this);
+        TimerTimer();
+    };
 }
 
 void TCinetiqueForm::creeBarreOutils()
@@ -257,6 +265,10 @@ void TCinetiqueForm::creeBarreOutils()
         a->setObjectName(QString::fromLatin1(nom));
         a->setCheckable(true);
         SavePopupMenu->addAction(a);
+        // The button shows the target's image however the item got ticked.
+        connect(a, &QAction::toggled, this, [this, a](bool coche) {
+            if (coche) SaveBtn->setIcon(a->icon());
+        });
         return a;
     };
     MesurionM = item("MesurionM", QStringLiteral("vers Mesurion"), QStyle::SP_ArrowRight);
@@ -301,15 +313,20 @@ void TCinetiqueForm::creeBarreOutils()
         if (*d.hint) platform::setHint(b, QString::fromUtf8(d.hint));
         platform::nommeAccessible(b, caption);
         const auto handler = d.handler;
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QToolButton::clicked, this, [this, handler] {
+            platform::BoitesDe boites(this);
+            (this->*handler)();
+        });
         ligne->addWidget(b);
         *d.bouton = b;
     }
     ligne->addStretch(1);
 
-    SaveBtn->setMenu(SavePopupMenu);
-    SaveBtn->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(SavePopupMenu, &QMenu::triggered, this, [this](QAction* a) { MesurionMClick(a); });
+    platform::boutonScinde(SaveBtn, SavePopupMenu);
+    connect(SavePopupMenu, &QMenu::triggered, this, [this](QAction* a) {
+        platform::BoitesDe boites(this);
+        MesurionMClick(a);
+    });
 }
 
 void TCinetiqueForm::FormCreate()
@@ -748,7 +765,7 @@ void TCinetiqueForm::SaveBtnClick()
 {
     QAction* cible = SaveGroupe->checkedAction();
     if (cible == MesurionM) {
-        if (!ConstanteDlg || ConstanteDlg->exec() != QDialog::Accepted) return;
+        if (!ConstanteDlg || platform::execSur(ConstanteDlg, this) != QDialog::Accepted) return;
         // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
         if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, true)) DejaSauve = true;
     } else if (cible == ClipM) {
@@ -821,6 +838,7 @@ bool TCinetiqueForm::event(QEvent* event)
 
 void TCinetiqueForm::closeEvent(QCloseEvent* event)
 {
+    platform::BoitesDe boites(this);
     FormClose();
     retourDialogue_ = false;
     event->accept();

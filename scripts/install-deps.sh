@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils fonts-dejavu-core
-  fonts-crosextra-carlito xvfb xauth
+  fonts-crosextra-carlito xvfb xauth openbox
   dbus-daemon dbus-bin
   libxcb1-dev libxcb-xtest0-dev at-spi2-core
   qt6-translations-l10n desktop-file-utils appstream

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -843,4 +844,95 @@ TEST(FenetreBeer, PrintingPutsThePlotOnPaperAndTheNextPointStillLandsOnTheScreen
 
     b.espace();
     EXPECT_EQ(b.couleur(ecran), platform::clBlack);
+}
+
+TEST(FenetreBeer, TheEndOfTheSettlingLeavesTheKeyboardWhereTheOperatorTypes)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.troisEtalons();
+    TBeerForm& f = b.f();
+    f.activateWindow();
+    QCoreApplication::processEvents();
+    f.LambdaSE->setFocus();
+    f.LambdaSE->setValue(590);
+    f.MajBtn->click();
+    EXPECT_EQ(f.focusWidget(), f.LambdaSE) << "the move gives the wavelength box back";
+    b.avance(1000);
+    f.LambdaSE->setFocus();
+    b.avance(1100);
+    ASSERT_TRUE(f.ClavierEdit->isEnabled());
+    EXPECT_EQ(f.focusWidget(), f.LambdaSE) << "the end of the settling moves no focus";
+    // Enter typed there records no standard.
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(b.N(), 3);
+}
+
+TEST(FenetreBeer, TheUsualEditingKeysWorkInItsBoxes)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitBeer("0,5");
+    TBeerForm& f = b.f();
+    QLineEdit* spin = f.LambdaSE->findChild<QLineEdit*>();
+    ASSERT_NE(spin, nullptr);
+    for (QLineEdit* e : {f.ClavierEdit, spin}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->setFocus();
+        e->setText(QStringLiteral("520"));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(e->selectedText(), QStringLiteral("520")) << "Ctrl+A selects all";
+        QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QString()) << "Ctrl+X cuts";
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QStringLiteral("520")) << "Ctrl+V pastes";
+    }
+    EXPECT_EQ(b.N(), 0);
+}
+
+// Every box and dialog asked for from the Beer-Lambert window belongs to it.
+TEST(FenetreBeer, EveryDialogAndBoxOpenedFromTheWindowBelongsToIt)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    TBeerForm& f = b.f();
+    QWidget* modePendant = nullptr;
+    QWindow* modeTransitoire = nullptr;
+    QTimer::singleShot(0, ModeBeerDlg, [&] {
+        modePendant = ModeBeerDlg->parentWidget();
+        modeTransitoire = ModeBeerDlg->windowHandle() ? ModeBeerDlg->windowHandle()->transientParent() : nullptr;
+        ModeBeerDlg->ModeAcqRG->button(maClavier)->click();
+        ModeBeerDlg->EditMax->setText(QStringLiteral("25"));
+        ModeBeerDlg->OKBtn->click();
+    });
+    f.ModeBtn0->click();
+    EXPECT_EQ(modePendant, &f);
+    EXPECT_EQ(modeTransitoire, f.windowHandle());
+    b.tape(QStringLiteral("abc"));  // "Nombre mal écrit"
+    b.prompts().answer(Answer::No);
+    b.tape(QStringLiteral("30"));  // out of the range: the question
+    for (const char* c : {"1", "2", "3"}) b.etalon(QString::fromLatin1(c), 0.1);
+
+    QWidget* constantePendant = nullptr;
+    QTimer::singleShot(0, ConstanteDlg, [&] {
+        constantePendant = ConstanteDlg->parentWidget();
+        ConstanteDlg->CancelBtn->click();
+    });
+    f.SaveBtn->click();
+    EXPECT_EQ(constantePendant, &f);
+    b.prompts().answer(Answer::Cancel);
+    f.PrintBtn0->click();
+    b.prompts().answerFile(std::nullopt);
+    f.FileM->trigger();
+    f.DejaSauve = false;
+    b.prompts().answer(Answer::No);
+    f.close();
+
+    std::vector<std::string> vus;
+    for (const platform::ScriptedPrompts::Asked& a : b.prompts().asked) {
+        const std::string quoi = (a.text.isEmpty() ? a.caption : a.text).toStdString();
+        vus.push_back(quoi.substr(0, quoi.find(' ')));
+        EXPECT_EQ(a.proprietaire, &f) << quoi;
+    }
+    EXPECT_EQ(vus, (std::vector<std::string>{"Nombre", "30", "Impression", "Sauvegarde", "Sauvegarde"}));
 }

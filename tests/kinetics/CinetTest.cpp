@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -633,12 +634,12 @@ TEST(Cinetique, AnItemOfTheSaveMenuSavesAtOnceAndBecomesTheTargetOfTheButton)
 
     // To the clipboard: the kinetics text, and the send choice moves on to a new page.
     presse->clear();
-    b.constantes->NewPageCB->setItemIndex(0);
+    b.constantes->choisitEnvoi(ChoixEnvoi::NouveauFichier);
     f.ClipM->trigger();
     EXPECT_TRUE(f.ClipM->isChecked());
     EXPECT_EQ(f.SaveBtn->icon().cacheKey(), f.ClipM->icon().cacheKey());
     EXPECT_TRUE(presse->text().contains(QStringLiteral("t\tA\r\ns\t\r\n0\t0.1\r\n")));
-    EXPECT_EQ(b.constantes->NewPageCB->itemIndex(), 1);
+    EXPECT_EQ(b.constantes->choixEnvoi(), ChoixEnvoi::Suite);
     EXPECT_TRUE(f.DejaSauve);
     presse->clear();
     f.SaveBtn->click();
@@ -656,7 +657,7 @@ TEST(Cinetique, AnItemOfTheSaveMenuSavesAtOnceAndBecomesTheTargetOfTheButton)
     EXPECT_TRUE(QFile::exists(deux));
 
     // To Mesurion: the constant dialog first; a new file, then a new page.
-    b.constantes->NewPageCB->setItemIndex(0);
+    b.constantes->choisitEnvoi(ChoixEnvoi::NouveauFichier);
     repondConstantes(b, true);
     f.MesurionM->trigger();
     repondConstantes(b, true);
@@ -843,4 +844,76 @@ TEST(Cinetique, EveryControlTheOperatorCanPressHasItsName)
         EXPECT_EQ(t->size(), QSize(97, 34));
         EXPECT_FALSE(t->icon().isNull());
     }
+}
+
+TEST(Cinetique, TheUsualEditingKeysWorkInTheDurationBox)
+{
+    Banc b;
+    TCinetiqueForm& f = b.f();
+    QApplication::clipboard()->clear();
+    f.DureeEdit->setFocus();
+    f.DureeEdit->setText(QStringLiteral("5 min"));
+    QTest::keyClick(f.DureeEdit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.DureeEdit->selectedText(), QStringLiteral("5 min")) << "Ctrl+A selects all";
+    QTest::keyClick(f.DureeEdit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("5 min")) << "Ctrl+C copies";
+    QTest::keyClick(f.DureeEdit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.DureeEdit->text(), QString()) << "Ctrl+X cuts";
+    QTest::keyClick(f.DureeEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.DureeEdit->text(), QStringLiteral("5 min")) << "Ctrl+V pastes";
+    QTest::keyClick(f.DureeEdit, Qt::Key_Home);
+    QTest::keyClick(f.DureeEdit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(f.DureeEdit, QStringLiteral("90 s"));
+    EXPECT_EQ(f.DureeEdit->text(), QStringLiteral("90 s")) << "Shift+End selects, typing replaces";
+    QTest::keyClick(f.DureeEdit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(f.DureeEdit->text(), QStringLiteral("90 s")) << "Ctrl+Z undoes";
+}
+
+// Every box asked for from the kinetics window, directly or after the constant dialog closed,
+// belongs to it; the constant dialog is shown over it and belongs to its own owner again after.
+TEST(Cinetique, EveryDialogAndBoxOpenedFromTheWindowBelongsToIt)
+{
+    Banc b;
+    LienFactice lien;
+    lien.tourne = false;
+    lien.lancementReussi = false;
+    lien.ouverturesRatees = -1;  // "Impossible de lancer MESURION" after the dialog
+    TCinetiqueForm& f = b.f();
+    b.lance(10);
+    b.prompts.answerInput(QStringLiteral("ajout"));
+    f.RepereBtn->click();
+    f.StopBtn->click();
+    ASSERT_EQ(b.etat(), eaTerminee);
+
+    TConstanteDlg* d = b.constantes.get();
+    QWidget* parentPendant = nullptr;
+    QWindow* transitoirePendant = nullptr;
+    QMetaObject::invokeMethod(
+        d,
+        [&] {
+            parentPendant = d->parentWidget();
+            transitoirePendant = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
+            d->OKBtn->click();
+        },
+        Qt::QueuedConnection);
+    f.SaveBtn->click();  // "vers Mesurion"
+    EXPECT_EQ(parentPendant, &f);
+    EXPECT_EQ(transitoirePendant, f.windowHandle());
+    EXPECT_EQ(d->parentWidget(), nullptr) << "the dialog belongs back where it did";
+
+    b.prompts.answer(platform::Answer::Cancel);
+    f.PrintBtn->click();
+    b.prompts.answerFile(std::nullopt);
+    f.FileM->trigger();
+    f.DejaSauve = false;
+    b.prompts.answer(platform::Answer::No);
+    f.close();
+
+    std::vector<std::string> vus;
+    for (const platform::ScriptedPrompts::Asked& a : b.prompts.asked) {
+        const std::string quoi = (a.text.isEmpty() ? a.caption : a.text).toStdString();
+        vus.push_back(quoi.substr(0, quoi.find(' ')));
+        EXPECT_EQ(a.proprietaire, &f) << quoi;
+    }
+    EXPECT_EQ(vus, (std::vector<std::string>{"Signification", "Impossible", "Impression", "Sauvegarde", "Sauvegarde"}));
 }
