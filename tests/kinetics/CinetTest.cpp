@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -799,5 +800,71 @@ TEST(Cinetique, EveryControlTheOperatorCanPressHasItsName)
     for (QToolButton* t : {f.RepereBtn, f.ResetBtn, f.StopBtn, f.ZeroBtnBis, f.PrintBtn, f.ExitBtn, f.SaveBtn}) {
         EXPECT_EQ(t->size(), QSize(97, 34));
         EXPECT_FALSE(t->icon().isNull());
+    }
+}
+
+TEST(Cinetique, AWindowWhoseInstrumentWasMovedMeanwhileGoesBackToItsWavelengthStep)
+{
+    enum class Retour { Montree, Activee, RaZ, Start };
+    struct Cas {
+        const char* quoi;
+        Retour retour;
+        std::optional<int> instrument;  // where the instrument stands when the window comes back
+        TEtatAcquisition attendu;
+    };
+    const Cas cas[] = {
+        {"shown again, moved to 450 nm", Retour::Montree, 450, eaReglageLambda},
+        {"shown again, after a connection", Retour::Montree, std::nullopt, eaReglageLambda},
+        {"shown again, still there", Retour::Montree, 600, eaAttente},
+        {"activated, moved", Retour::Activee, 450, eaReglageLambda},
+        {"activated, still there", Retour::Activee, 600, eaAttente},
+        {"RàZ of a finished run, moved", Retour::RaZ, 450, eaReglageLambda},
+        {"RàZ of a finished run, still there", Retour::RaZ, 600, eaAttente},
+        {"Start, moved", Retour::Start, 450, eaReglageLambda},
+        {"Start, after a connection", Retour::Start, std::nullopt, eaReglageLambda},
+        {"Start, still there", Retour::Start, 600, eaEnCours},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b("[Cinetique]\nDuree=16\nLambda=600\n");
+        TCinetiqueForm& f = b.f();
+        b.pret();
+        if (c.retour == Retour::RaZ) {
+            f.StartBtn->click();
+            b.jusquaFin();
+            ASSERT_EQ(b.etat(), eaTerminee);
+        }
+        ASSERT_EQ(b.pilote.position, 600);
+        if (c.retour == Retour::Montree) f.hide();
+        b.pilote.position = c.instrument;
+        // A finished run waits to be saved wherever the instrument went.
+        if (c.retour == Retour::RaZ) {
+            f.hide();
+            f.show();
+            f.FormActivate();
+            EXPECT_EQ(b.etat(), eaTerminee);
+            EXPECT_TRUE(f.SaveBtn->isVisible());
+        }
+        const int lues = b.pilote.lectures;
+        switch (c.retour) {
+        case Retour::Montree:
+            f.show();
+            QCoreApplication::processEvents();
+            break;
+        case Retour::Activee: f.FormActivate(); break;
+        case Retour::RaZ: f.ResetBtn->click(); break;
+        case Retour::Start: f.StartBtn->click(); break;
+        }
+        EXPECT_EQ(b.etat(), c.attendu);
+        if (c.attendu == eaReglageLambda) {
+            EXPECT_TRUE(f.LambdaBtn->isVisible());
+            EXPECT_EQ(f.LambdaBtn->text(), QStringLiteral("Choisir la longueur d'onde puis cliquer ici"));
+            EXPECT_EQ(b.pilote.lectures, lues);
+            // Then the wavelength and the zero again, as at first.
+            b.pilote.journal.clear();
+            b.pret();
+            EXPECT_EQ(b.pilote.journal, (std::vector<std::string>{"lambda 600", "zero"}));
+            EXPECT_EQ(b.etat(), eaAttente);
+        }
     }
 }
