@@ -527,7 +527,9 @@ void TCinetiqueForm::AjusteNombre()
     DureeEdit->setText(cinet::TexteDuree(DureeMesure));
     LabelDeltat->setText(cinet::TexteDeltat(DeltatMesure, false));
     Graphe->mondeX->maxi = DureeMesure;
-    if (EtatAcq == eaEnCours) Timer->setInterval(DeltatMesure * 1000);
+    // The sample already due stays at its time: an arrow pressed during a run must not put
+    // the next sample off.
+    if (EtatAcq == eaEnCours) Timer->changePeriode(DeltatMesure * 1000);
     repeint();
 }
 

@@ -868,3 +868,45 @@ TEST(Cinetique, AWindowWhoseInstrumentWasMovedMeanwhileGoesBackToItsWavelengthSt
         }
     }
 }
+
+TEST(Cinetique, TheArrowsDuringARunKeepTheSamplingSchedule)
+{
+    struct Cas {
+        const char* quoi;
+        std::string configuration;
+        int presseMs;  // after the start
+        void (*presse)(TCinetiqueForm&);
+        std::vector<int> temps;  // of the first samples, in seconds
+    };
+    const Cas cas[] = {
+        {"a longer duration", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DureeSpin->Haut->click(); }, {0, 2, 4, 6, 8}},
+        {"a shorter duration", "[Cinetique]\nDuree=1000\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DureeSpin->Bas->click(); }, {0, 2, 4, 6, 8}},
+        {"a duration typed", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) {
+             f.DureeEdit->setText(QStringLiteral("5 min"));
+             f.DureeEditExit();
+         },
+         {0, 2, 4, 6, 8}},
+        // The sample already due keeps its time; the new interval counts from it.
+        {"a longer interval", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DeltatSB->Haut->click(); }, {0, 2, 4, 7, 10}},
+        {"a shorter interval", "[Cinetique]\nDuree=120\nDeltat=4\n", 6000,
+         [](TCinetiqueForm& f) { f.DeltatSB->Bas->click(); }, {0, 4, 8, 11, 14}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b(c.configuration);
+        TCinetiqueForm& f = b.f();
+        b.pret();
+        const std::int64_t debut = b.horloge.elapsedMs();
+        f.StartBtn->click();
+        b.tourne(debut + c.presseMs - b.horloge.elapsedMs());
+        c.presse(f);
+        while (b.etat() == eaEnCours && b.g().NbrePoints < static_cast<int>(c.temps.size())) b.tourne(10);
+        std::vector<int> temps;
+        for (int i = 0; i < b.g().NbrePoints; ++i) temps.push_back(static_cast<int>(b.g().valeurX[i]));
+        EXPECT_EQ(temps, c.temps);
+    }
+}
