@@ -4,12 +4,13 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTime>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 
 #include "app/Fichiers.h"
@@ -17,6 +18,7 @@
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "platform/Clock.h"
+#include "platform/Ecriture.h"
 #include "platform/Locale.h"
 #include "platform/Prompts.h"
 #include "util/Texte.h"
@@ -87,8 +89,10 @@ SpectreLu litSpectre(QIODevice& f, const Vecteur& depart, int mini, int maxi)
     char bloc[65536];
     for (;;) {
         // A read error ends the file where it happened: what was read so far stays.
+        errno = 0;
         const qint64 n = f.read(bloc, sizeof bloc);
         lu.erreurLecture = n < 0;
+        if (n < 0) lu.erreurSysteme = errno ? errno : EIO;
         if (n <= 0) break;
         for (qint64 k = 0; k < n; ++k) {
             const char c = bloc[k];
@@ -133,18 +137,11 @@ bool TSpectreMain::SauveSpectreClick(const QString& NomFichier)
     for (int lambda = debut; lambda <= fin; ++lambda)
         if (y[lambda] != PasDeMesure) contenu += std::to_string(lambda) + '\t' + spectro.StrAbs(y[lambda]) + "\r\n";
 
-    // Written beside the old file and put in its place at the end, so a failed save leaves the
-    // previous file whole.
-    QSaveFile f(NomFichier);
-    f.setDirectWriteFallback(true);
-    const bool ok = f.open(QIODevice::WriteOnly) &&
-                    f.write(contenu.data(), static_cast<qint64>(contenu.size())) == static_cast<qint64>(contenu.size()) &&
-                    f.commit();
-    if (!ok) {
-        const QString raison = f.errorString();
-        f.cancelWriting();
+    // A failed save leaves the previous file whole, and the spectrum still to be saved.
+    const platform::ResultatEcriture r = platform::EcritFichier(NomFichier, QByteArray::fromStdString(contenu));
+    if (!r) {
         platform::Prompts::current().error(QStringLiteral("Impossible d'enregistrer le spectre dans le fichier « %1 » :\n%2")
-                                               .arg(NomFichier, raison));
+                                               .arg(NomFichier, r.raison));
         return false;
     }
     SauvegardeAfaire = false;
@@ -161,16 +158,22 @@ bool TSpectreMain::FileOpenAccept(const QString& NomFichier)
     // A folder, a device or a pipe is no spectrum: a pipe would hold the program until someone
     // writes to it, a device may never end.
     const QFileInfo info(NomFichier);
-    if (info.isDir()) return refuse(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    if (info.isDir()) return refuse(platform::raisonSysteme(EISDIR));
     if (info.exists() && !info.isFile()) return refuse(QStringLiteral("ce n'est pas un fichier ordinaire"));
-    QFile f(NomFichier);
-    if (!f.open(QIODevice::ReadOnly)) return refuse(f.errorString());
+    // Opened here, so the reason is the system's own error.
+    const int fd = ::open(QFile::encodeName(NomFichier).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return refuse(platform::raisonSysteme(errno));
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(platform::raisonDeQt(f.errorString()));
+    }
 
     // Read beside the spectrum on screen, which only a file with a measurement replaces.
     const int mini = spectro.MiniLambda();
     const int maxi = spectro.MaxiLambda;
     const SpectreLu lu = litSpectre(f, grapheSpectre->valeurY, mini, maxi);
-    const QString raison = f.errorString();
+    const QString raison = platform::raisonSysteme(lu.erreurSysteme);
     f.close();
 
     // An empty file, a binary one, one of another format: the spectrum on screen, its flags and

@@ -12,6 +12,8 @@ struct SpectreLu {
     int mesures = 0;
     // The reading stopped on an error of the device, not at the end of the file.
     bool erreurLecture = false;
+    // Its error number, as the system gave it (EIO when the device gave none).
+    int erreurSysteme = 0;
 };
 
 // Reads f to its end (or to its first read error): three header lines, whatever they hold,

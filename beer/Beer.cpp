@@ -23,6 +23,7 @@
 #include <numeric>
 
 #include "beer/ModeBeer.h"
+#include "beer/Reglages.h"
 #include "beer/Saisie.h"
 #include "export/Const.h"
 #include "export/FichierMesurion.h"
@@ -31,6 +32,7 @@
 #include "instrument/Pilote.h"
 #include "platform/Accessible.h"
 #include "platform/Canvas.h"
+#include "platform/Ecriture.h"
 #include "platform/Hint.h"
 #include "platform/IniFile.h"
 #include "platform/PaintBox.h"
@@ -337,7 +339,9 @@ void TBeerForm::litConfiguration()
     ModeAcq = ModeDeEntier(ini.ReadInteger("Beer", "Mode", 0));
     X.maxi = ReadReel(ini, "Beer", "Maxi", 1.0);
     X.mini = ReadReel(ini, "Beer", "Mini", 0);
-    concMax = ReadReel(ini, "Beer", "ConcMax", 0.1);
+    // Read as the mode dialog takes it: a value from a hand-edited file never reverses or empties
+    // the axis.
+    concMax = ConcentrationMaxi(ReadReel(ini, "Beer", "ConcMax", 0.1));
     X.nom = ini.ReadString("Beer", "Nom", "c");
     X.unite = ini.ReadString("Beer", "Unite", "mol/L");
 }
@@ -930,11 +934,10 @@ void TBeerForm::SaveBtnClick()
             confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
         }
         if (!confirme) return;
-        DejaSauve = true;
-        EnvoieDonneesBeer(true);
+        // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
+        if (EnvoieDonneesBeer(true)) DejaSauve = true;
     } else if (ClipM->isChecked()) {
-        DejaSauve = true;
-        EnvoieDonneesBeer(false);
+        if (EnvoieDonneesBeer(false)) DejaSauve = true;
     } else if (FileM->isChecked()) {
         SauveFichier();
     }
@@ -947,12 +950,12 @@ void TBeerForm::MesurionMClick(QAction* item)
     SaveBtnClick();
 }
 
-void TBeerForm::EnvoieDonneesBeer(bool viaDde)
+bool TBeerForm::EnvoieDonneesBeer(bool viaDde)
 {
-    if (!ConstanteDlg || !FormDDE) return;
+    if (!ConstanteDlg || !FormDDE) return false;
     const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
     Modal m(*this);
-    FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
+    return FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
 }
 
 void TBeerForm::SauveFichier()
@@ -965,11 +968,12 @@ void TBeerForm::SauveFichier()
     if (!nom) return;
     NomFichierData = *nom;
     const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, provenanceCourante()) : TableauBeer(*Graphe);
-    const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
-    if (r.complet)
+    // A failure leaves any older file of that name as it was, and the table unsaved.
+    const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
+    if (r)
         DejaSauve = true;
     else
-        erreur(QStringLiteral("Erreur d'écriture du fichier ") + *nom + QStringLiteral("\n") + r.raison);
+        erreur(MessageErreurDonnees(*nom, r.raison));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -110,7 +110,8 @@ public:
     void EnregistreEtalon();
     void CalculePente();
     void FinReglageLambda();
-    void EnvoieDonneesBeer(bool viaDde);
+    // False when the order was not delivered (or nothing could be sent).
+    bool EnvoieDonneesBeer(bool viaDde);
     void SauveFichier();
 
     // The plot drawn again at once from the data.

@@ -1,6 +1,5 @@
 #include "FichierMesurion.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -130,21 +129,7 @@ std::optional<QString> DemandeFichierDonnees()
     return nom;
 }
 
-ResultatEcriture EcritFichierDonnees(const QString& nomFichier, const QByteArray& octets)
+QString MessageErreurDonnees(const QString& nomFichier, const QString& raison)
 {
-    // Written in place, not through a temporary file: after a failure the operator finds what
-    // was written under the name chosen.
-    ResultatEcriture r;
-    QFile f(nomFichier);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        r.raison = f.errorString();
-        return r;
-    }
-    r.cree = true;
-    const bool ecrit = f.write(octets) == octets.size() && f.flush();
-    if (!ecrit) r.raison = f.errorString();
-    f.close();
-    if (ecrit && f.error() != QFileDevice::NoError) r.raison = f.errorString();
-    r.complet = ecrit && f.error() == QFileDevice::NoError;
-    return r;
+    return QStringLiteral("Erreur d'écriture du fichier ") + nomFichier + QLatin1Char('\n') + raison;
 }

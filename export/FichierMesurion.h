@@ -28,10 +28,6 @@ bool FormatMZ3(const QString& nomFichier);
 // MZ3 for a name typed without extension. nullopt when the operator cancels.
 std::optional<QString> DemandeFichierDonnees();
 
-// Creating the file (replacing any file of that name) and writing it whole.
-struct ResultatEcriture {
-    bool cree = false;    // the file was created (what was written stays even after a failure)
-    bool complet = false; // every byte written and the file closed
-    QString raison;       // the platform's reason when not complet
-};
-ResultatEcriture EcritFichierDonnees(const QString& nomFichier, const QByteArray& octets);
+// What the window shows when a data file could not be written: the file's name and the system's
+// reason (platform::EcritFichier writes these files; the older file is then left as it was).
+QString MessageErreurDonnees(const QString& nomFichier, const QString& raison);

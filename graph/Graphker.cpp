@@ -574,21 +574,26 @@ void Tgraphe::Imprime()
         prompts.error(QString::fromStdString(e.what()));
         return;
     }
-    // Whatever happens while drawing, the owner gets its screen canvas back.
-    struct Restaure {
-        Tgraphe& g;
-        Canvas* ecran;
-        ~Restaure()
-        {
-            g.Impression = false;
-            g.canvas = ecran;
-        }
-    } restaure{*this, canvas};
-    canvas = &imprimante.canvas();
-    const QRect page = canvas->clipRect();
-    LimiteFenetre = {page.left(), page.top(), page.left() + page.width(), page.top() + page.height()};
-    Impression = true;
-    Draw();
-    Impression = false;
-    imprimante.end();
+    // The message, if any, comes once the owner has its screen canvas back.
+    platform::ResultatEcriture r;
+    {
+        // Whatever happens while drawing, the owner gets its screen canvas back.
+        struct Restaure {
+            Tgraphe& g;
+            Canvas* ecran;
+            ~Restaure()
+            {
+                g.Impression = false;
+                g.canvas = ecran;
+            }
+        } restaure{*this, canvas};
+        canvas = &imprimante.canvas();
+        const QRect page = canvas->clipRect();
+        LimiteFenetre = {page.left(), page.top(), page.left() + page.width(), page.top() + page.height()};
+        Impression = true;
+        Draw();
+        Impression = false;
+        r = imprimante.end();
+    }
+    if (!r) prompts.error(QStringLiteral("Impression impossible sur %1 :\n%2").arg(imprimante.destination(), r.raison));
 }

@@ -32,6 +32,7 @@
 #include "kinetics/SaisieDuree.h"
 #include "platform/Accessible.h"
 #include "platform/Clock.h"
+#include "platform/Ecriture.h"
 #include "platform/Hint.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
@@ -748,11 +749,10 @@ void TCinetiqueForm::SaveBtnClick()
     QAction* cible = SaveGroupe->checkedAction();
     if (cible == MesurionM) {
         if (!ConstanteDlg || ConstanteDlg->exec() != QDialog::Accepted) return;
-        DejaSauve = true;
-        if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, true);
+        // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
+        if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, true)) DejaSauve = true;
     } else if (cible == ClipM) {
-        DejaSauve = true;
-        if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, false);
+        if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, false)) DejaSauve = true;
     } else if (cible == FileM) {
         SauveFichier();
     }
@@ -773,13 +773,13 @@ void TCinetiqueForm::SauveFichier()
     const QByteArray octets =
         FormatMZ3 ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
                   : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
-    const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
-    // A file cut short by a failure stays under the chosen name, but the run is not saved: the
-    // close still offers to save it.
-    if (r.complet)
+    // A failure leaves any older file of that name as it was, and the run unsaved: the close
+    // still offers to save it.
+    const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
+    if (r)
         DejaSauve = true;
     else
-        platform::Prompts::current().error(QStringLiteral("Erreur d'écriture du fichier"));
+        platform::Prompts::current().error(MessageErreurDonnees(*nom, r.raison));
 }
 
 void TCinetiqueForm::PrintBtnClick()

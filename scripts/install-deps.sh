@@ -23,3 +23,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The system's texts in French (its reasons for a failed save).
+"$(dirname "$0")/francais-systeme.sh"

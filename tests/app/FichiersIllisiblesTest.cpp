@@ -3,13 +3,13 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Ecriture.h"
 #include "platform/Locale.h"
 #include "platform/SpinEdit.h"
 #include "tests/app/BancFichiers.h"
@@ -96,8 +96,8 @@ TEST_F(FichierIllisible, WhatCannotBeOpenedAsAFileIsNamedWithTheSystemsReason)
         QString raison;
     };
     const Cas cas[] = {
-        {chemin("absent.txt"), QString::fromLocal8Bit(std::strerror(ENOENT))},
-        {chemin(""), QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {chemin("absent.txt"), platform::raisonSysteme(ENOENT)},
+        {chemin(""), platform::raisonSysteme(EISDIR)},
         // Opening a pipe would wait for a writer, reading a device might never end.
         {tube, QStringLiteral("ce n'est pas un fichier ordinaire")},
         {QStringLiteral("/dev/zero"), QStringLiteral("ce n'est pas un fichier ordinaire")},

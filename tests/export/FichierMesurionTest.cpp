@@ -204,41 +204,6 @@ TEST(DemandeFichierDonnees, AsksWithTheTitleTheFiltersAndTheSuffixAndCompletesAN
     }
 }
 
-TEST(EcritFichierDonnees, ReplacesTheFileAndReportsTheReasonOfAFailure)
-{
-    QTemporaryDir dossier;
-    const QString nom = dossier.filePath(QStringLiteral("essai.mz3"));
-    {
-        QFile ancien(nom);
-        ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
-        ancien.write("un fichier plus long que le nouveau\r\n");
-    }
-    const QByteArray octets("TALVORIN\r\n\xA3" "2\r\n");
-    const ResultatEcriture r = EcritFichierDonnees(nom, octets);
-    EXPECT_TRUE(r.cree);
-    EXPECT_TRUE(r.complet);
-    EXPECT_TRUE(r.raison.isEmpty()) << r.raison.toStdString();
-    QFile lu(nom);
-    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
-    EXPECT_EQ(lu.readAll(), octets);
-
-    // No folder of that name: nothing is created.
-    const QString sansDossier = dossier.filePath(QStringLiteral("absent/essai.mz3"));
-    const ResultatEcriture absent = EcritFichierDonnees(sansDossier, octets);
-    EXPECT_FALSE(absent.cree);
-    EXPECT_FALSE(absent.complet);
-    EXPECT_FALSE(absent.raison.isEmpty());
-    EXPECT_FALSE(QFile::exists(sansDossier));
-
-    // A device that takes no byte: the file opens, the writing fails, success is not reported.
-    if (QFile::exists(QStringLiteral("/dev/full"))) {
-        const ResultatEcriture plein = EcritFichierDonnees(QStringLiteral("/dev/full"), octets);
-        EXPECT_TRUE(plein.cree);
-        EXPECT_FALSE(plein.complet);
-        EXPECT_FALSE(plein.raison.isEmpty());
-    }
-}
-
 TEST(DemandeFichierDonnees, TheProgramsOwnDialogAddsTheSuffixToANameTypedWithoutOne)
 {
     QTemporaryDir dossier;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <gtest/gtest.h>
 #include <set>
@@ -23,6 +24,7 @@
 
 #include "export/Const.h"
 #include "platform/Canvas.h"
+#include "platform/Ecriture.h"
 #include "platform/Locale.h"
 #include "platform/PaintBox.h"
 #include "platform/Printer.h"
@@ -562,16 +564,21 @@ TEST(Cinetique, AFileThatCannotBeWrittenWholeLeavesTheRunUnsaved)
     f.StopBtn->click();
     ASSERT_EQ(b.etat(), eaTerminee);
 
-    // Not created (no such folder), then created but cut short (a name that leads to a full device).
+    // No such folder; a name that leads to a device, which a file would replace.
     const QString plein = b.dossier.filePath(QStringLiteral("plein.txt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
-    for (const QString& nom : {b.dossier.filePath(QStringLiteral("absent/essai.txt")), plein}) {
+    const struct {
+        QString nom;
+        QString raison;
+    } cas[] = {{b.dossier.filePath(QStringLiteral("absent/essai.txt")), platform::raisonSysteme(ENOENT)},
+               {plein, QStringLiteral("ce n'est pas un fichier ordinaire")}};
+    for (const auto& c : cas) {
         b.prompts.asked.clear();
-        b.prompts.answerFile(nom);
+        b.prompts.answerFile(c.nom);
         f.SaveBtn->click();
-        EXPECT_FALSE(f.DejaSauve) << nom.toStdString();
-        EXPECT_EQ(b.prompts.messages(), std::vector<QString>{QStringLiteral("Erreur d'écriture du fichier")})
-            << nom.toStdString();
+        EXPECT_FALSE(f.DejaSauve) << c.nom.toStdString();
+        EXPECT_EQ(b.prompts.messages(),
+                  std::vector<QString>{QStringLiteral("Erreur d'écriture du fichier ") + c.nom + QStringLiteral("\n") + c.raison});
     }
     b.prompts.asked.clear();
     b.prompts.answer(platform::Answer::No);
