@@ -63,6 +63,8 @@ void TSpectreMain::BlancActionExecute()
         // One scan, one current per step from debutEffectif; RecoitPointBlanc73 counts them.
         spectro.LambdaCourante = debutEffectif;
         demandeCourant(spectro.getScanDepuis(debutEffectif));
+        // The instrument moves by itself now, and stops where the scan or Stop leaves it.
+        spectro.Position.oubliee();
     } else {
         demandeAbsLambda();
     }
@@ -195,6 +197,7 @@ void TSpectreMain::reprendBalayage73(int lambda)
     attends(spectro.TimeOutAbs);
     if (interruptions_ != interruptions) return;
     demandeCourant(spectro.getScanDepuis(lambda));
+    spectro.Position.oubliee();
 }
 
 void TSpectreMain::CompleteBlanc()

@@ -106,6 +106,8 @@ void TSpectreMain::InitAppareil()
     gotoEnCours = false;
     ObscuriteEnCours = false;
     blancEnCours73 = false;
+    // Found again or elsewhere, the instrument stands where it was left, or where it started.
+    spectro.Position.oubliee();
 
     changeEtat(esInit);
     PanelLambda->clear();
@@ -290,6 +292,7 @@ void TSpectreMain::VoieSerieTriggerData(platform::PortSerie*, int TriggerHandle)
         if (famille63xx()) {
             spectro.SetAbsLambda(chaineLue);
             SatureBtn->setVisible(spectro.sature);
+            spectro.Position.lue(spectro.LambdaCourante);
         }
         if (spectro.LambdaCourante != 0) {
             montreLambda(spectro.LambdaCourante);
@@ -432,6 +435,7 @@ void TSpectreMain::SetLambdaProche(int lambda)
     const std::uint64_t interruptions = interruptions_;
     envoie(spectro.GotoLambda(lambda));
     spectro.LambdaDemandee = lambda;
+    spectro.Position.envoyee(lambda);
     // Near a filter wavelength the instrument may change its filter as well: twice the wait.
     if (spectro.IsFiltreUV()) attends(spectro.TimeOutLambda());
     attends(spectro.TimeOutLambda());
@@ -470,6 +474,7 @@ void TSpectreMain::SetLambdaLoin(int lambda)
 
     envoie(spectro.GotoLambda(lambda));
     spectro.LambdaDemandee = lambda;
+    spectro.Position.envoyee(lambda);
     gotoEnCours = true;
     for (int i = 0; i < n + 1 && gotoEnCours && VoieSerie.isOpen(); ++i) pasPort(1000);
     if (abandonneAttente(interruptions)) return;
@@ -498,6 +503,11 @@ double TSpectreMain::getAbsorbance()
 
 // While a search runs, the port open is only being tried.
 bool TSpectreMain::LiaisonOuverte() const { return VoieSerie.isOpen() && !detectionEnCours_; }
+
+std::optional<int> TSpectreMain::LambdaInstrument() const
+{
+    return LiaisonOuverte() ? spectro.Position.lambda() : std::nullopt;
+}
 
 // ---- Stop
 
@@ -556,6 +566,7 @@ void TSpectreMain::LiaisonPerdue()
     // nothing, so that "Connection" finds the instrument again once it is back.
     termineRun();
     SupprimeTriggers();
+    spectro.Position.oubliee();
     liaisonPerdue_ = VoieSerie.lostDevice();
     changeEtat(esTest);
     ConnectBtn->show();

@@ -43,6 +43,7 @@ public:
     double getAbsorbance() override;
     void SetMode(Tmode Acq) override;
     bool LiaisonOuverte() const override;
+    std::optional<int> LambdaInstrument() const override;
 
     void FormActivate();
     // Writes the hint the application shows (the long part) into the status line.

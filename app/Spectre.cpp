@@ -60,6 +60,8 @@ void TSpectreMain::LanceScan73xx()
         if (interruptions_ != interruptions) return;
         spectro.LambdaCourante = debutEffectif;
         demandeCourant(spectro.getScan());
+        // The instrument moves by itself now, and stops where the scan or Stop leaves it.
+        spectro.Position.oubliee();
         return;
     }
     // The 7300 takes the scan text as the range it will be asked for, then answers point

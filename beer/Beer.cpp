@@ -372,6 +372,7 @@ void TBeerForm::showEvent(QShowEvent* event)
         centre_ = true;
         if (QScreen* ecran = screen()) move(ecran->availableGeometry().center() - rect().center());
     }
+    retrouveInstrument();
 }
 
 void TBeerForm::changeEvent(QEvent* event)
@@ -394,6 +395,31 @@ void TBeerForm::FormActivate()
 {
     if (PiloteSpectro) PiloteSpectro->SetMode(mBeer);
     InitAttente();
+    retrouveInstrument();
+}
+
+bool TBeerForm::instrumentALaLongueur() const
+{
+    return LectureALaLongueur(PiloteSpectro ? PiloteSpectro->LambdaInstrument() : std::nullopt, LambdaSE->value());
+}
+
+void TBeerForm::retrouveInstrument()
+{
+    // The connected model's range; a value it cannot reach comes within it, as a change.
+    LambdaSE->setMinValue(spectro.MiniLambda());
+    LambdaSE->setMaxValue(spectro.MaxiLambda);
+    LambdaSE->setValue(LambdaSE->value());
+    // Moved meanwhile: MàJ flashes, as after a change of the box. The settling after MàJ
+    // follows a move of this window.
+    if (!reglageLambda_ && !instrumentALaLongueur()) LambdaSEChange();
+}
+
+bool TBeerForm::refuseHorsLongueur()
+{
+    if (instrumentALaLongueur()) return false;
+    retrouveInstrument();
+    information(TexteHorsLongueur(LambdaSE->value()));
+    return true;
 }
 
 void TBeerForm::FormResize()
@@ -524,6 +550,7 @@ void TBeerForm::focusClavier()
 
 void TBeerForm::EnregistreBtnClick()
 {
+    if ((ModeAcq == maBeer || ModeAcq == maIncrement) && refuseHorsLongueur()) return;
     if (ModeAcq == maBeer) {
         mesureInconnu();
         return;
@@ -553,6 +580,8 @@ void TBeerForm::EnregistreBtnClick()
 bool TBeerForm::ClavierEditKeyPress()
 {
     if (ModeAcq == maIncrement) return false;
+    // The typed value stays for when MàJ has moved the instrument back.
+    if (refuseHorsLongueur()) return true;
     if (Graphe->NbrePoints >= MaxPoints) {
         information(TexteTableauPlein());
         return false;
@@ -888,6 +917,7 @@ void TBeerForm::ResetBtnClick()
     Graphe->NbrePoints = 0;
     videInconnus();
     InitAttente();
+    retrouveInstrument();
 }
 
 void TBeerForm::UndoBtnClick()

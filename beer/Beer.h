@@ -162,6 +162,13 @@ private:
     void mesureInconnu();
     void beerDuTrace();
     void metMajImage(bool visible);
+    // The instrument is known to stand at the wavelength of the box.
+    bool instrumentALaLongueur() const;
+    // Shown, activated or reset: the box takes the connected model's limits, and MàJ flashes
+    // when the instrument stands elsewhere.
+    void retrouveInstrument();
+    // A reading asked for with the instrument elsewhere: refused with a message, MàJ flashing.
+    bool refuseHorsLongueur();
     void focusClavier();
     void ecritLigneMesure(int i);
     void ecritLigneInconnu(int k);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "instrument/PositionLambda.h"
 #include "util/Outils.h"
 
 using IndiceVecteur = int;  // 0..2048
@@ -62,6 +63,8 @@ public:
     bool faireGOTO = false;
     Vecteur AbsBlanc{};
     std::string modelNumber;
+    // Where the instrument stands, as far as the program knows; unknown until the first move.
+    TPositionLambda Position;
 
     // Command texts, each ended by FinCommande.
     std::string getGetAbsLambda() const;

@@ -566,7 +566,9 @@ void TCinetiqueForm::AjusteNombre()
     DureeEdit->setText(cinet::TexteDuree(DureeMesure));
     LabelDeltat->setText(cinet::TexteDeltat(DeltatMesure, false));
     Graphe->mondeX->maxi = DureeMesure;
-    if (EtatAcq == eaEnCours) Timer->setInterval(DeltatMesure * 1000);
+    // The sample already due stays at its time: an arrow pressed during a run must not put
+    // the next sample off.
+    if (EtatAcq == eaEnCours) Timer->changePeriode(DeltatMesure * 1000);
     repeint();
 }
 
@@ -576,6 +578,8 @@ void TCinetiqueForm::LambdaBtnClick()
     ZeroBtn->hide();
     LambdaBtn->hide();
     StartBtn->hide();
+    // The connected model's range, whatever model the window was made for.
+    bornesLambda();
     const int lambda = LambdaSE->value();
     const std::uint64_t changements = changementsLambda_;
     setCursor(Qt::WaitCursor);
@@ -601,6 +605,9 @@ void TCinetiqueForm::ZeroBtnClick()
 void TCinetiqueForm::StartBtnClick()
 {
     if (reglage_ > 0 || EtatAcq != eaAttente) return;
+    // Moved meanwhile: no run at another wavelength than the window's.
+    retrouveInstrument();
+    if (EtatAcq != eaAttente) return;
     InstantDebut = platform::Clock::current().timeOfDay();
     DejaSauve = false;
     Graphe->NbrePoints = 0;
@@ -632,6 +639,7 @@ void TCinetiqueForm::ResetBtnClick()
     SetEtat(eaAttente);
     PanelDuree->clear();
     PanelAbs->clear();
+    retrouveInstrument();
 }
 
 void TCinetiqueForm::ZeroBtnBisClick()
@@ -668,6 +676,29 @@ bool TCinetiqueForm::ChoisirLambda(int lambda)
 void TCinetiqueForm::FormActivate()
 {
     if (PiloteSpectro) PiloteSpectro->SetMode(mCinetique);
+    retrouveInstrument();
+}
+
+bool TCinetiqueForm::instrumentALaLongueur() const
+{
+    return PiloteSpectro && PiloteSpectro->LambdaInstrument() == LambdaSE->value();
+}
+
+void TCinetiqueForm::bornesLambda()
+{
+    LambdaSE->setMinValue(spectro.MiniLambda());
+    LambdaSE->setMaxValue(spectro.MaxiLambda);
+    // A value the model cannot reach comes within its range, as a changed wavelength.
+    LambdaSE->setValue(LambdaSE->value());
+}
+
+void TCinetiqueForm::retrouveInstrument()
+{
+    // A run holds the instrument, and its wavelength box with it.
+    if (EtatAcq == eaEnCours || reglage_ > 0) return;
+    bornesLambda();
+    const TEtatAcquisition e = EtatSelonInstrument(EtatAcq, instrumentALaLongueur());
+    if (e != EtatAcq) SetEtat(e);
 }
 
 void TCinetiqueForm::FormClose()
@@ -856,6 +887,7 @@ void TCinetiqueForm::showEvent(QShowEvent* event)
             move(g.center() - QPoint(width() / 2, height() / 2));
         }
     }
+    retrouveInstrument();
     EditBidon->setFocus();
 }
 

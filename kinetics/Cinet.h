@@ -157,6 +157,13 @@ private:
     void finSansLiaison();
     // Once the instrument is free: the zero and the reading asked for meanwhile.
     void reprend();
+    // The instrument is known to stand at the wavelength of the box.
+    bool instrumentALaLongueur() const;
+    // The box's limits are those of the connected model.
+    void bornesLambda();
+    // Shown, activated, reset or about to start: the set-up made for the window holds only
+    // when the instrument still stands at its wavelength (EtatSelonInstrument).
+    void retrouveInstrument();
 
     // Shows or hides AlerteLecture from suivi_ and the state.
     void montreAlerte();

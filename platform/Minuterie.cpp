@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 #include "Clock.h"
 #include "Retenue.h"
@@ -11,7 +12,10 @@ namespace platform {
 Minuterie::Minuterie(QObject* parent) : QObject(parent)
 {
     reel_.setTimerType(Qt::PreciseTimer);
-    connect(&reel_, &QTimer::timeout, this, [this] { sonne(generation_); });
+    connect(&reel_, &QTimer::timeout, this, [this] {
+        if (std::exchange(periodeAReprendre_, false)) reel_.start(periodeReelle());
+        sonne(generation_);
+    });
 }
 
 Minuterie::~Minuterie() { desarme(); }
@@ -20,6 +24,18 @@ void Minuterie::setInterval(int ms)
 {
     interval_ = ms < 0 ? 0 : ms;
     if (enabled_) arme();
+}
+
+void Minuterie::changePeriode(int ms)
+{
+    ms = ms < 0 ? 0 : ms;
+    if (ms == interval_) return;
+    interval_ = ms;
+    // On the virtual clock the event due stays scheduled, and schedules the next one at the
+    // period it then finds.
+    if (!enabled_ || !reel_.isActive()) return;
+    reel_.start(std::max(reel_.remainingTime(), 0));
+    periodeAReprendre_ = true;
 }
 
 void Minuterie::setEnabled(bool on)
@@ -35,7 +51,15 @@ void Minuterie::setEnabled(bool on)
 void Minuterie::desarme()
 {
     ++generation_;
+    periodeAReprendre_ = false;
     reel_.stop();
+}
+
+int Minuterie::periodeReelle() const
+{
+    double echelle = 1.0;
+    if (auto* r = dynamic_cast<RealClock*>(&Clock::current())) echelle = r->timeScale();
+    return static_cast<int>(interval_ * echelle);
 }
 
 void Minuterie::arme()
@@ -45,9 +69,7 @@ void Minuterie::arme()
         planifie(v, generation_, v->elapsedMs() + interval_);
         return;
     }
-    double echelle = 1.0;
-    if (auto* r = dynamic_cast<RealClock*>(&Clock::current())) echelle = r->timeScale();
-    reel_.start(static_cast<int>(interval_ * echelle));
+    reel_.start(periodeReelle());
 }
 
 void Minuterie::planifie(VirtualClock* v, std::uint64_t generation, std::int64_t aMs)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -935,4 +936,86 @@ TEST(FenetreBeer, EveryDialogAndBoxOpenedFromTheWindowBelongsToIt)
         EXPECT_EQ(a.proprietaire, &f) << quoi;
     }
     EXPECT_EQ(vus, (std::vector<std::string>{"Nombre", "30", "Impression", "Sauvegarde", "Sauvegarde"}));
+}
+
+TEST(FenetreBeer, AnInstrumentMovedMeanwhileFlashesMajAndNoReadingIsRecordedUntilMajHasMovedItBack)
+{
+    ScopedLocale virgule(',');
+    enum class Retour { Montree, Activee, RaZ, Directement };
+    struct Cas {
+        const char* quoi;
+        TModeAcquisition mode;
+        Retour retour;
+        std::optional<int> instrument;
+    };
+    const Cas cas[] = {
+        {"space bar, shown again, moved to 450 nm", maIncrement, Retour::Montree, 450},
+        {"space bar, activated, after a connection", maIncrement, Retour::Activee, std::nullopt},
+        {"space bar, straight away, moved", maIncrement, Retour::Directement, 450},
+        {"standard, shown again, moved", maBeer, Retour::Montree, 450},
+        {"standard, RàZ, moved", maBeer, Retour::RaZ, 450},
+        {"standard, straight away, after a connection", maBeer, Retour::Directement, std::nullopt},
+        {"keyboard quantity, activated, moved", maClavier, Retour::Activee, 450},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        BancBeer b;
+        TBeerForm& f = b.f();
+        if (c.mode == maBeer)
+            b.troisEtalons();
+        else if (c.mode == maClavier)
+            b.choisitMode(maClavier);
+        f.LambdaSE->setValue(540);
+        f.MajBtn->click();
+        b.avance(2100);
+        ASSERT_FALSE(montre(f.MajBtn));
+        const int n = b.N();
+
+        if (c.retour == Retour::Montree) f.close();
+        b.pilote.position = c.instrument;
+        switch (c.retour) {
+        case Retour::Montree:
+            f.show();
+            f.FormActivate();
+            break;
+        case Retour::Activee: f.FormActivate(); break;
+        case Retour::RaZ: f.ResetBtn->click(); break;
+        case Retour::Directement: break;
+        }
+        const int pointsAvant = c.retour == Retour::RaZ ? 0 : n;
+        if (c.retour != Retour::Directement) {
+            EXPECT_TRUE(montre(f.MajBtn));
+            EXPECT_TRUE(f.Timer.enabled());
+        }
+        const int lues = b.pilote.lecturesFaites();
+        const std::size_t messages = b.messages().size();
+        // Within the keyboard quantity's range (0 to 0,1), so that no question comes.
+        const QString tape = c.mode == maClavier ? QStringLiteral("0,05") : QStringLiteral("0,3");
+        auto enregistre = [&] {
+            if (c.mode == maIncrement) {
+                b.pilote.lectures.push_back(0.3);
+                b.espace();
+            } else {
+                b.etalon(tape, 0.6);
+            }
+        };
+        enregistre();
+        EXPECT_EQ(b.N(), pointsAvant);
+        EXPECT_EQ(b.pilote.lecturesFaites(), lues);
+        ASSERT_EQ(b.messages().size(), messages + 1);
+        EXPECT_EQ(b.messages().back(), QStringLiteral("Le spectro n'est pas à 540 nm : cliquer d'abord sur MàJ"));
+        EXPECT_TRUE(montre(f.MajBtn));
+        EXPECT_TRUE(f.Timer.enabled());
+        // The typed value waits for the instrument.
+        if (c.mode != maIncrement) EXPECT_EQ(f.ClavierEdit->text(), tape);
+
+        f.MajBtn->click();
+        EXPECT_EQ(b.pilote.journal.back(), "lambda 540");
+        b.avance(2100);
+        b.pilote.lectures.clear();
+        enregistre();
+        EXPECT_EQ(b.N(), pointsAvant + 1);
+        EXPECT_EQ(b.pilote.lecturesFaites(), lues + 1);
+        EXPECT_EQ(b.messages().size(), messages + 1);
+    }
 }

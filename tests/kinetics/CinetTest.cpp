@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -916,4 +917,112 @@ TEST(Cinetique, EveryDialogAndBoxOpenedFromTheWindowBelongsToIt)
         EXPECT_EQ(a.proprietaire, &f) << quoi;
     }
     EXPECT_EQ(vus, (std::vector<std::string>{"Signification", "Impossible", "Impression", "Sauvegarde", "Sauvegarde"}));
+}
+
+TEST(Cinetique, AWindowWhoseInstrumentWasMovedMeanwhileGoesBackToItsWavelengthStep)
+{
+    enum class Retour { Montree, Activee, RaZ, Start };
+    struct Cas {
+        const char* quoi;
+        Retour retour;
+        std::optional<int> instrument;  // where the instrument stands when the window comes back
+        TEtatAcquisition attendu;
+    };
+    const Cas cas[] = {
+        {"shown again, moved to 450 nm", Retour::Montree, 450, eaReglageLambda},
+        {"shown again, after a connection", Retour::Montree, std::nullopt, eaReglageLambda},
+        {"shown again, still there", Retour::Montree, 600, eaAttente},
+        {"activated, moved", Retour::Activee, 450, eaReglageLambda},
+        {"activated, still there", Retour::Activee, 600, eaAttente},
+        {"RàZ of a finished run, moved", Retour::RaZ, 450, eaReglageLambda},
+        {"RàZ of a finished run, still there", Retour::RaZ, 600, eaAttente},
+        {"Start, moved", Retour::Start, 450, eaReglageLambda},
+        {"Start, after a connection", Retour::Start, std::nullopt, eaReglageLambda},
+        {"Start, still there", Retour::Start, 600, eaEnCours},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b("[Cinetique]\nDuree=16\nLambda=600\n");
+        TCinetiqueForm& f = b.f();
+        b.pret();
+        if (c.retour == Retour::RaZ) {
+            f.StartBtn->click();
+            b.jusquaFin();
+            ASSERT_EQ(b.etat(), eaTerminee);
+        }
+        ASSERT_EQ(b.pilote.position, 600);
+        if (c.retour == Retour::Montree) f.hide();
+        b.pilote.position = c.instrument;
+        // A finished run waits to be saved wherever the instrument went.
+        if (c.retour == Retour::RaZ) {
+            f.hide();
+            f.show();
+            f.FormActivate();
+            EXPECT_EQ(b.etat(), eaTerminee);
+            EXPECT_TRUE(f.SaveBtn->isVisible());
+        }
+        const int lues = b.pilote.lectures;
+        switch (c.retour) {
+        case Retour::Montree:
+            f.show();
+            QCoreApplication::processEvents();
+            break;
+        case Retour::Activee: f.FormActivate(); break;
+        case Retour::RaZ: f.ResetBtn->click(); break;
+        case Retour::Start: f.StartBtn->click(); break;
+        }
+        EXPECT_EQ(b.etat(), c.attendu);
+        if (c.attendu == eaReglageLambda) {
+            EXPECT_TRUE(f.LambdaBtn->isVisible());
+            EXPECT_EQ(f.LambdaBtn->text(), QStringLiteral("Choisir la longueur d'onde puis cliquer ici"));
+            EXPECT_EQ(b.pilote.lectures, lues);
+            // Then the wavelength and the zero again, as at first.
+            b.pilote.journal.clear();
+            b.pret();
+            EXPECT_EQ(b.pilote.journal, (std::vector<std::string>{"lambda 600", "zero"}));
+            EXPECT_EQ(b.etat(), eaAttente);
+        }
+    }
+}
+
+TEST(Cinetique, TheArrowsDuringARunKeepTheSamplingSchedule)
+{
+    struct Cas {
+        const char* quoi;
+        std::string configuration;
+        int presseMs;  // after the start
+        void (*presse)(TCinetiqueForm&);
+        std::vector<int> temps;  // of the first samples, in seconds
+    };
+    const Cas cas[] = {
+        {"a longer duration", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DureeSpin->Haut->click(); }, {0, 2, 4, 6, 8}},
+        {"a shorter duration", "[Cinetique]\nDuree=1000\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DureeSpin->Bas->click(); }, {0, 2, 4, 6, 8}},
+        {"a duration typed", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) {
+             f.DureeEdit->setText(QStringLiteral("5 min"));
+             f.DureeEditExit();
+         },
+         {0, 2, 4, 6, 8}},
+        // The sample already due keeps its time; the new interval counts from it.
+        {"a longer interval", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DeltatSB->Haut->click(); }, {0, 2, 4, 7, 10}},
+        {"a shorter interval", "[Cinetique]\nDuree=120\nDeltat=4\n", 6000,
+         [](TCinetiqueForm& f) { f.DeltatSB->Bas->click(); }, {0, 4, 8, 11, 14}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b(c.configuration);
+        TCinetiqueForm& f = b.f();
+        b.pret();
+        const std::int64_t debut = b.horloge.elapsedMs();
+        f.StartBtn->click();
+        b.tourne(debut + c.presseMs - b.horloge.elapsedMs());
+        c.presse(f);
+        while (b.etat() == eaEnCours && b.g().NbrePoints < static_cast<int>(c.temps.size())) b.tourne(10);
+        std::vector<int> temps;
+        for (int i = 0; i < b.g().NbrePoints; ++i) temps.push_back(static_cast<int>(b.g().valeurX[i]));
+        EXPECT_EQ(temps, c.temps);
+    }
 }
