@@ -20,6 +20,7 @@
 #include "platform/SpinEdit.h"
 #include "tests/app/BoutBanc.h"
 #include "tests/support/Fichiers.h"
+#include "tests/support/Nombres.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(Bout, EachFamilyGivesTheSampleLessTheSolventAtEveryStep)
             const int lambda = 400 + 2 * static_cast<int>(i - 3);
             const auto tab = l[i].find('\t');
             ASSERT_EQ(l[i].substr(0, tab), std::to_string(lambda));
-            EXPECT_NEAR(std::stod(l[i].substr(tab + 1)), echantillon(a, lambda), Bruit) << lambda;
+            EXPECT_NEAR(nombreLu(l[i].substr(tab + 1)), echantillon(a, lambda), Bruit) << lambda;
         }
     }
 }
