@@ -95,8 +95,12 @@ TEST_F(FichierIllisible, WhatCannotBeOpenedAsAFileIsNamedWithTheSystemsReason)
         QString nom;
         QString raison;
     };
+    // The reason for a missing file is Qt's (which has its own text for it), that for a folder
+    // the C library's, each in the language the locale and the translations give.
+    QFile absent(chemin("absent.txt"));
+    ASSERT_FALSE(absent.open(QIODevice::ReadOnly));
     const Cas cas[] = {
-        {chemin("absent.txt"), QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {chemin("absent.txt"), absent.errorString()},
         {chemin(""), QString::fromLocal8Bit(std::strerror(EISDIR))},
         // Opening a pipe would wait for a writer, reading a device might never end.
         {tube, QStringLiteral("ce n'est pas un fichier ordinaire")},
