@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/About.h"
+#include "platform/Ecriture.h"
 #include "platform/Prompts.h"
 #include "platform/Traductions.h"
 
@@ -19,5 +20,7 @@ bool initialiseApplication()
     // Not Qt's application display name: Qt would add it to the title of every window, where
     // only the window's own caption belongs.
     platform::Prompts::setApplicationTitle(titreApplication());
+    // The system's reasons that Qt passes on (serial port, files) in French, as the program's own.
+    platform::messagesSystemeEnFrancais();
     return platform::installeTraductionsQt();
 }

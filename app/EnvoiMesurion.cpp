@@ -12,11 +12,12 @@ void TSpectreMain::RegSaveBtnClick()
     ConstanteDlg->AddColPermis =
         spectro.DebutLambda == oldDebut && spectro.FinLambda == oldFin && spectro.pasLambda == oldPas;
     if (ConstanteDlg->exec() != QDialog::Accepted) return;
-    FormDDE->EnvoieDonnees();
+    const bool livre = FormDDE->EnvoieDonnees();
     // The range is the last one sent even when the order failed: the text is on the clipboard
-    // and the operator may paste it into Mesurion.
+    // and the operator may paste it into Mesurion. The spectrum counts as saved only once the
+    // order was delivered.
     oldDebut = spectro.DebutLambda;
     oldFin = spectro.FinLambda;
     oldPas = spectro.pasLambda;
-    SauvegardeAfaire = false;
+    if (livre) SauvegardeAfaire = false;
 }

@@ -221,6 +221,9 @@ void TSpectreMain::creeComposants()
     StatusBar = statusBar();
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    MaximumLabel = new QLabel(StatusBar);
+    MaximumLabel->setObjectName(QStringLiteral("MaximumLabel"));
+    StatusBar->addPermanentWidget(MaximumLabel);
 }
 
 void TSpectreMain::creeActions()
@@ -384,6 +387,7 @@ void TSpectreMain::MajAffichage()
     SpectreAction->setEnabled(attente && spectro.BlancFait());
     PanelBlocage->setVisible(StopAction->isEnabled());
     DebutSE->setEnabled(!StopAction->isEnabled());
+    if (etat == esSpectreEnCours) effaceMaxima();
     if (etat == esInit)
         setCursor(Qt::WaitCursor);
     else

@@ -17,6 +17,8 @@ TModeAcquisition ModeDeEntier(int n)
 
 QString TexteTableauPlein() { return QStringLiteral("Tableau plein : %1 points au plus").arg(MaxPoints); }
 
+QString TexteSansMesure() { return QStringLiteral("Pas de mesure : le spectro ne répond pas"); }
+
 EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int N, const Tmonde& X)
 {
     EtatBoutons e;

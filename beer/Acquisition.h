@@ -22,6 +22,9 @@ TModeAcquisition ModeDeEntier(int n);
 inline constexpr int MaxPoints = TailleVecteur;
 // Why a reading is refused once its table is full.
 QString TexteTableauPlein();
+// Why a standard or an unknown sample is not recorded: its reading brought nothing (silence,
+// an echo, garbage on the line).
+QString TexteSansMesure();
 
 // What MajBoutons shows for a mode and a point count. The "record" button is enabled exactly
 // when it is visible; a caption, hint or label left empty (nullopt) keeps what it had.

@@ -23,14 +23,17 @@
 #include <numeric>
 
 #include "beer/ModeBeer.h"
+#include "beer/Reglages.h"
 #include "beer/Saisie.h"
 #include "export/Const.h"
+#include "export/Csv.h"
 #include "export/FichierMesurion.h"
 #include "export/Spectdde.h"
 #include "export/Textes.h"
 #include "instrument/Pilote.h"
 #include "platform/Accessible.h"
 #include "platform/Canvas.h"
+#include "platform/Ecriture.h"
 #include "platform/Hint.h"
 #include "platform/IniFile.h"
 #include "platform/PaintBox.h"
@@ -344,7 +347,9 @@ void TBeerForm::litConfiguration()
     ModeAcq = ModeDeEntier(ini.ReadInteger("Beer", "Mode", 0));
     X.maxi = ReadReel(ini, "Beer", "Maxi", 1.0);
     X.mini = ReadReel(ini, "Beer", "Mini", 0);
-    concMax = ReadReel(ini, "Beer", "ConcMax", 0.1);
+    // Read as the mode dialog takes it: a value from a hand-edited file never reverses or empties
+    // the axis.
+    concMax = ConcentrationMaxi(ReadReel(ini, "Beer", "ConcMax", 0.1));
     X.nom = ini.ReadString("Beer", "Nom", "c");
     X.unite = ini.ReadString("Beer", "Unite", "mol/L");
 }
@@ -597,6 +602,12 @@ void TBeerForm::EnregistreEtalon()
     double A = PasDeMesure;
     // A link lost during the reading records nothing; the typed value stays for another try.
     if (!lecture(A)) return;
+    // Nor does a reading that brought nothing: it is no standard.
+    if (A == PasDeMesure) {
+        information(TexteSansMesure());
+        focusClavier();
+        return;
+    }
     // The slot is taken once the reading is in: the operator may have reset, undone or recorded
     // meanwhile.
     if (g.NbrePoints >= MaxPoints) {
@@ -666,7 +677,11 @@ void TBeerForm::mesureInconnu()
         return;
     }
     double A = PasDeMesure;
-    if (!lecture(A) || A == PasDeMesure) return;
+    if (!lecture(A)) return;
+    if (A == PasDeMesure) {
+        information(TexteSansMesure());
+        return;
+    }
     if (NbreCalc >= MaxPoints) {
         information(TexteTableauPlein());
         return;
@@ -794,6 +809,15 @@ void TBeerForm::LambdaSEChange()
     Timer.setEnabled(true);
 }
 
+bool TBeerForm::LambdaChoisissable() const { return !LambdaSE->testAttribute(Qt::WA_ForceDisabled); }
+
+bool TBeerForm::ChoisirLambda(int lambda)
+{
+    if (!LambdaChoisissable()) return false;
+    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    return true;
+}
+
 void TBeerForm::TimerTimer()
 {
     if (Timer.interval() == 1000) {
@@ -900,11 +924,10 @@ void TBeerForm::SaveBtnClick()
             confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
         }
         if (!confirme) return;
-        DejaSauve = true;
-        EnvoieDonneesBeer(true);
+        // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
+        if (EnvoieDonneesBeer(true)) DejaSauve = true;
     } else if (ClipM->isChecked()) {
-        DejaSauve = true;
-        EnvoieDonneesBeer(false);
+        if (EnvoieDonneesBeer(false)) DejaSauve = true;
     } else if (FileM->isChecked()) {
         SauveFichier();
     }
@@ -917,12 +940,12 @@ void TBeerForm::MesurionMClick(QAction* item)
     SaveBtnClick();
 }
 
-void TBeerForm::EnvoieDonneesBeer(bool viaDde)
+bool TBeerForm::EnvoieDonneesBeer(bool viaDde)
 {
-    if (!ConstanteDlg || !FormDDE) return;
+    if (!ConstanteDlg || !FormDDE) return false;
     const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
     Modal m(*this);
-    FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
+    return FormDDE->EnvoieDonneesBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr, viaDde);
 }
 
 void TBeerForm::SauveFichier()
@@ -934,12 +957,17 @@ void TBeerForm::SauveFichier()
     }
     if (!nom) return;
     NomFichierData = *nom;
-    const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, provenanceCourante()) : TableauBeer(*Graphe);
-    const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
-    if (r.complet)
+    const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
+    const FormatNom format = FormatDuNom(*nom);
+    const QByteArray octets = format == FormatNom::mz3   ? FichierBeer(*Graphe, provenanceCourante())
+                              : format == FormatNom::csv ? CsvBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr)
+                                                         : TableauBeer(*Graphe);
+    // A failure leaves any older file of that name as it was, and the table unsaved.
+    const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
+    if (r)
         DejaSauve = true;
     else
-        erreur(QStringLiteral("Erreur d'écriture du fichier ") + *nom + QStringLiteral("\n") + r.raison);
+        erreur(MessageErreurDonnees(*nom, r.raison));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -89,6 +89,11 @@ public:
     bool FormKeyPress(QChar Key, bool repetition = false);
     void OscilloPaint();
     void LambdaSEChange();
+    // A wavelength chosen elsewhere (the spectrum's menu), taken as if the operator had typed it
+    // in the wavelength box: clamped to the model's range, MàJ flashing. False, with nothing
+    // changed, while the box is closed (a wavelength change under way).
+    bool ChoisirLambda(int lambda);
+    bool LambdaChoisissable() const;
     void TimerTimer();
     void MajBtnClick();
     void ZeroBtnClick();
@@ -111,7 +116,8 @@ public:
     void EnregistreEtalon();
     void CalculePente();
     void FinReglageLambda();
-    void EnvoieDonneesBeer(bool viaDde);
+    // False when the order was not delivered (or nothing could be sent).
+    bool EnvoieDonneesBeer(bool viaDde);
     void SauveFichier();
 
     // The plot drawn again at once from the data.

@@ -10,6 +10,14 @@ QString nombre(double v) { return depuisUtf8(FormatGeneral(v, 15, 0)); }
 double lit(const QString& texte, double defaut) { return StrToReelLocale(versUtf8(texte), defaut); }
 }  // namespace
 
+double ConcentrationMaxi(double lue)
+{
+    // NaN fails the first test; an infinite size is above 1.
+    const double c = std::fabs(lue);
+    if (!(c >= 1e-9)) return 0.1;
+    return c <= 1 ? c : 1;
+}
+
 ChampsModeBeer ChampsDuDialogue(const Tmonde& X, double concMax)
 {
     ChampsModeBeer c;
@@ -41,8 +49,7 @@ void ConfirmeDialogue(TModeAcquisition mode, const ChampsModeBeer& champs, Tmond
         Ordonne(X.mini, X.maxi);
         break;
     case maBeer:
-        concMax = std::fabs(lit(champs.maxBeer, 0.1));
-        if (!(concMax <= 1)) concMax = 1;
+        concMax = ConcentrationMaxi(lit(champs.maxBeer, 0.1));
         X.maxi = concMax;
         X.mini = 0;
         X.nom = "c";

@@ -1,11 +1,16 @@
 #pragma once
 // What the mode dialog shows when it opens and what its boxes give when it is confirmed: the
 // quantity typed for the keyboard mode (unreadable bounds become 0 and 5, put in order), and the
-// highest concentration of the Beer-Lambert mode (its size, 0.1 when unreadable, at most 1).
+// highest concentration of the Beer-Lambert mode (ConcentrationMaxi).
 
 #include <QString>
 
 #include "beer/Acquisition.h"
+
+// The highest concentration of the standards from a value typed in the dialog or read from the
+// configuration: its size, at most 1; 0.1 when it is not a finite number or is too small to span
+// an axis (below 1e-9, zero among them).
+double ConcentrationMaxi(double lue);
 
 // The texts of the dialog's boxes.
 struct ChampsModeBeer {

@@ -24,35 +24,39 @@ void choisitEnvoi(int index)
 
 }  // namespace
 
-void TFormDDE::EnvoieDonnees()
+bool TFormDDE::EnvoieDonnees()
 {
-    if (!grapheSpectre) return;
+    if (!grapheSpectre) return false;
     const TmodeMesurion mode = ConstanteDlg ? ConstanteDlg->modeMesurion : rFichier;
     const ValeursConstante c = valeursDialogue();
+    bool livre = false;
     if (mode == rColonne) {
         ++NumeroSpectre;
         metAuPressePapiers(TexteNouvelleColonne(*grapheSpectre, spectro, c, NumeroSpectre));
-        Execute(eAddCol);
+        livre = Execute(eAddCol);
     } else {
         NumeroSpectre = 1;
         metAuPressePapiers(TexteNouveauSpectre(*grapheSpectre, spectro, c, provenanceCourante()));
-        Execute(mode == rPage ? eAdd : eLoad);
+        livre = Execute(mode == rPage ? eAdd : eLoad);
     }
     if (choixEnvoi() == 0) choisitEnvoi(1);
+    return livre;
 }
 
-void TFormDDE::EnvoieDonneesCinetique(const Tgraphe& g, bool DDE)
+bool TFormDDE::EnvoieDonneesCinetique(const Tgraphe& g, bool DDE)
 {
     metAuPressePapiers(TexteCinetique(g, valeursDialogue(), provenanceCourante()));
-    if (DDE) Execute(choixEnvoi() == 1 ? eAdd : eLoad);
+    const bool livre = !DDE || Execute(choixEnvoi() == 1 ? eAdd : eLoad);
     choisitEnvoi(1);
+    return livre;
 }
 
-void TFormDDE::EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE)
+bool TFormDDE::EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE)
 {
     metAuPressePapiers(TexteBeer(g, valeursDialogue(), provenanceCourante(), inconnus));
-    if (DDE) Execute(choixEnvoi() == 1 ? eAdd : eLoad);
+    const bool livre = !DDE || Execute(choixEnvoi() == 1 ? eAdd : eLoad);
     choisitEnvoi(1);
+    return livre;
 }
 
 void TFormDDE::AjouteConst(QStringList& donnees) const { ::AjouteConst(donnees, valeursDialogue()); }

@@ -34,13 +34,15 @@ public:
     bool Execute(Tenvoi Ordre);
 
     // The main window's spectrum in the constant dialog's mode: its text on the clipboard, then
-    // the matching order; the send choice moves from its first entry to its second.
-    void EnvoieDonnees();
+    // the matching order; the send choice moves from its first entry to its second. False when
+    // the order was not delivered (the operator has been told; the text stays on the clipboard).
+    bool EnvoieDonnees();
     // The kinetics run of g on the clipboard; with DDE, the order eAdd (second entry chosen) or
-    // eLoad; the send choice then moves to its second entry in every case.
-    void EnvoieDonneesCinetique(const Tgraphe& g, bool DDE);
+    // eLoad; the send choice then moves to its second entry in every case. False when the order
+    // was not delivered; a copy to the clipboard alone is always done.
+    bool EnvoieDonneesCinetique(const Tgraphe& g, bool DDE);
     // The same for the Beer-Lambert table of g, with its unknown samples when given.
-    void EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE);
+    bool EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE);
     // Appends the constant dialog's parameter block to a text being built.
     void AjouteConst(QStringList& donnees) const;
     // Unicode text on the clipboard, replacing its contents; CR LF after every line.

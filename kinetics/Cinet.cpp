@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "export/Const.h"
+#include "export/Csv.h"
 #include "export/FichierMesurion.h"
 #include "export/Spectdde.h"
 #include "graph/Graphker.h"
@@ -32,6 +33,7 @@
 #include "kinetics/SaisieDuree.h"
 #include "platform/Accessible.h"
 #include "platform/Clock.h"
+#include "platform/Ecriture.h"
 #include "platform/Hint.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
@@ -175,6 +177,16 @@ void TCinetiqueForm::creeComposants()
     LectureS->setObjectName(QStringLiteral("LectureS"));
     LectureS->setGeometry(570, 2, 6, 50);
     LectureS->hide();
+
+    AlerteLecture = new QLabel(BoutonsPanel);
+    AlerteLecture->setObjectName(QStringLiteral("AlerteLecture"));
+    AlerteLecture->setGeometry(582, 2, 200, 56);
+    AlerteLecture->setWordWrap(true);
+    AlerteLecture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette rouge = AlerteLecture->palette();
+    rouge.setColor(QPalette::WindowText, Qt::red);
+    AlerteLecture->setPalette(rouge);
+    AlerteLecture->hide();
 
     // Holds the keyboard without showing anything, so that the space bar steps through the
     // prompts whatever the operator clicked last.
@@ -403,6 +415,7 @@ void TCinetiqueForm::SetEtat(TEtatAcquisition etat)
     SaveBtn->setVisible(a.SaveBtn);
     PanelDuree->setVisible(a.Panneaux);
     PanelAbs->setVisible(a.Panneaux);
+    montreAlerte();
     RepereBtn->setEnabled(a.RepereBtn);
     LambdaSE->setEnabled(a.LambdaSE);
     Timer->setInterval(periodeMinuterie(etat, DeltatMesure));
@@ -473,12 +486,21 @@ void TCinetiqueForm::TimerTimer()
     // Only the run that asked stores what comes back: Stop, RàZ or a close meanwhile end it.
     if (run == numeroRun_ && EtatAcq == eaEnCours) {
         ValeurCourante = valeur;
+        suivi_.lu(SecondesDepuis(InstantDebut), valeur != PasDeMesure);
+        montreAlerte();
         if (valeur != PasDeMesure)
             AjoutePoint();
         else if (PiloteSpectro && !PiloteSpectro->LiaisonOuverte())
             finSansLiaison();
     }
     reprend();
+}
+
+void TCinetiqueForm::montreAlerte()
+{
+    const QString texte = suivi_.alerte();
+    AlerteLecture->setText(texte);
+    AlerteLecture->setVisible(aspectEtat(EtatAcq).Panneaux && !texte.isEmpty());
 }
 
 void TCinetiqueForm::reprend()
@@ -566,6 +588,7 @@ void TCinetiqueForm::StartBtnClick()
     DejaSauve = false;
     Graphe->NbrePoints = 0;
     ++numeroRun_;
+    suivi_.reprend();
     SetEtat(eaEnCours);
     lectureEnAttente_ = false;
     TimerTimer();
@@ -612,6 +635,15 @@ void TCinetiqueForm::LambdaSEChange()
 {
     ++changementsLambda_;
     if (aspectEtat(EtatAcq).LambdaSE) SetEtat(eaReglageLambda);
+}
+
+bool TCinetiqueForm::LambdaChoisissable() const { return aspectEtat(EtatAcq).LambdaSE; }
+
+bool TCinetiqueForm::ChoisirLambda(int lambda)
+{
+    if (!LambdaChoisissable()) return false;
+    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    return true;
 }
 
 // ---- The window
@@ -717,11 +749,10 @@ void TCinetiqueForm::SaveBtnClick()
     QAction* cible = SaveGroupe->checkedAction();
     if (cible == MesurionM) {
         if (!ConstanteDlg || ConstanteDlg->exec() != QDialog::Accepted) return;
-        DejaSauve = true;
-        if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, true);
+        // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
+        if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, true)) DejaSauve = true;
     } else if (cible == ClipM) {
-        DejaSauve = true;
-        if (FormDDE) FormDDE->EnvoieDonneesCinetique(*Graphe, false);
+        if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, false)) DejaSauve = true;
     } else if (cible == FileM) {
         SauveFichier();
     }
@@ -740,15 +771,16 @@ void TCinetiqueForm::SauveFichier()
     FormatMZ3 = ::FormatMZ3(*nom);
     const ValeursConstante c = ConstanteDlg ? ConstanteDlg->valeurs() : ValeursConstante{};
     const QByteArray octets =
-        FormatMZ3 ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
-                  : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
-    const ResultatEcriture r = EcritFichierDonnees(*nom, octets);
-    // A file cut short by a failure stays under the chosen name, but the run is not saved: the
-    // close still offers to save it.
-    if (r.complet)
+        FormatMZ3                             ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
+        : FormatDuNom(*nom) == FormatNom::csv ? CsvCinetique(*Graphe)
+                                              : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
+    // A failure leaves any older file of that name as it was, and the run unsaved: the close
+    // still offers to save it.
+    const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
+    if (r)
         DejaSauve = true;
     else
-        platform::Prompts::current().error(QStringLiteral("Erreur d'écriture du fichier"));
+        platform::Prompts::current().error(MessageErreurDonnees(*nom, r.raison));
 }
 
 void TCinetiqueForm::PrintBtnClick()

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 
+#include "platform/Ecriture.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -207,12 +207,6 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
 
 bool IniFile::UpdateFile()
 {
-    const QFileInfo info(path_);
-    if (info.exists()) {
-        // A file marked read-only keeps its content, whoever runs the program.
-        constexpr auto ecriture = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (!(info.permissions() & ecriture)) return false;
-    }
     // Other writers may have changed the file since this copy was read: start from it as it is,
     // and never replace a file whose content could not be read.
     Contents actuel;
@@ -220,13 +214,8 @@ bool IniFile::UpdateFile()
     for (const auto& w : writes_) set(actuel, w.section, w.key, w.value);
 
     const std::string texte = serialize(actuel);
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(texte.data(), static_cast<qint64>(texte.size())) != static_cast<qint64>(texte.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) return false;
+    // A full disk or a read-only file leaves the file as it was, every setting and the blank in it.
+    if (!EcritFichier(path_, QByteArray::fromStdString(texte))) return false;
     contents_ = std::move(actuel);
     writes_.clear();
     return true;

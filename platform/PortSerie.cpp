@@ -1,10 +1,10 @@
 #include "PortSerie.h"
 
 #include "Clock.h"
+#include "Ecriture.h"
 #include "PortMap.h"
 #include "Retenue.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -65,10 +65,7 @@ std::string stamp(std::int64_t ms)
 
 bool save(const QString& name, const std::string& text)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) return false;
-    return file.commit();
+    return static_cast<bool>(EcritFichier(name, QByteArray::fromStdString(text)));
 }
 
 }  // namespace

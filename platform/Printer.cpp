@@ -1,9 +1,12 @@
 #include "Printer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include "Canvas.h"
 #include "Prompts.h"
@@ -46,10 +49,19 @@ bool Printer::begin()
             pdf = *choisi;
             if (QFileInfo(pdf).suffix().isEmpty()) pdf += QStringLiteral(".pdf");
         }
+        // Qt's printer writes its file in place: the document is drawn into a scratch file and
+        // reaches the name chosen only whole.
+        brouillon_ = std::make_unique<QTemporaryDir>();
+        if (!brouillon_->isValid()) {
+            const QString raison = raisonDeQt(brouillon_->errorString());
+            brouillon_.reset();
+            throw PrinterError(QStringLiteral("Impression impossible sur %1 :\n%2").arg(pdf, raison).toStdString());
+        }
+        pdf_ = pdf;
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setResolution(ResolutionPdf);
-        printer_->setOutputFileName(pdf);
+        printer_->setOutputFileName(brouillon_->filePath(QStringLiteral("document.pdf")));
     }
     printer_->setPageOrientation(QPageLayout::Landscape);
     painter_ = std::make_unique<QPainter>();
@@ -66,17 +78,27 @@ bool Printer::begin()
 
 Canvas& Printer::canvas() { return *canvas_; }
 
-void Printer::end()
+ResultatEcriture Printer::end()
 {
     if (painter_) painter_->end();
     canvas_.reset();
     painter_.reset();
+    if (!brouillon_) return {true, {}};
+    const std::unique_ptr<QTemporaryDir> brouillon = std::move(brouillon_);
+    QFile f(printer_->outputFileName());
+    QByteArray document;
+    if (f.open(QIODevice::ReadOnly)) document = f.readAll();
+    // Qt's PDF writer reports no failure: a document cut short (its scratch folder full) lacks
+    // the end mark.
+    if (!document.trimmed().endsWith("%%EOF"))
+        return {false, QStringLiteral("le document n'a pas pu être préparé dans %1").arg(QDir::tempPath())};
+    return EcritFichier(pdf_, document);
 }
 
 QString Printer::destination() const
 {
     if (!printer_) return QString();
-    return printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : printer_->printerName();
+    return printer_->outputFormat() == QPrinter::PdfFormat ? pdf_ : printer_->printerName();
 }
 
 }  // namespace platform

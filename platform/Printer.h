@@ -7,8 +7,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Ecriture.h"
+
 class QPainter;
 class QPrinter;
+class QTemporaryDir;
 
 namespace platform {
 
@@ -32,8 +35,9 @@ public:
     bool begin();
     // The page's canvas, between begin and end.
     Canvas& canvas();
-    // Ends the document: the page goes to the printer or the file.
-    void end();
+    // Ends the document: the page goes to the printer, or the PDF file is written through
+    // EcritFichier (an older file of that name stays as it was when it cannot be).
+    ResultatEcriture end();
     // Where the document goes: the printer's name, or the PDF file.
     QString destination() const;
 
@@ -46,6 +50,9 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<Canvas> canvas_;
+    // A PDF document is drawn into a scratch file of its own, then written to pdf_.
+    std::unique_ptr<QTemporaryDir> brouillon_;
+    QString pdf_;
 };
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 #include "Programmes.h"
 
+#include "Ecriture.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <semaphore.h>
 
@@ -25,7 +26,7 @@ SemaphoreTenue::SemaphoreTenue(const QString& nom) : nom_(QFile::encodeName(nom)
 {
     sem_t* s = ::sem_open(nom_.constData(), O_CREAT, 0600, 0);
     if (s == SEM_FAILED) {
-        erreur_ = QString::fromLocal8Bit(std::strerror(errno));
+        erreur_ = raisonSysteme(errno);
         return;
     }
     semaphore_ = s;

@@ -1,5 +1,7 @@
 #include "QtSerial.h"
 
+#include "Ecriture.h"
+
 #include <poll.h>
 
 #include <QFileInfo>
@@ -34,7 +36,7 @@ QString openFailure(const QString& device, const QSerialPort& port)
             return QStringLiteral("%1 : accès refusé (droits insuffisants sur le périphérique)").arg(device);
         return QStringLiteral("%1 : port occupé par un autre programme").arg(device);
     default:
-        return QStringLiteral("%1 : ouverture impossible (%2)").arg(device, port.errorString());
+        return QStringLiteral("%1 : ouverture impossible (%2)").arg(device, raisonDeQt(port.errorString()));
     }
 }
 
@@ -98,7 +100,7 @@ public:
                 return;
             }
             if (!failure_.isEmpty()) return;
-            failure_ = QStringLiteral("%1 : liaison perdue (%2)").arg(device_, port_.errorString());
+            failure_ = QStringLiteral("%1 : liaison perdue (%2)").arg(device_, raisonDeQt(port_.errorString()));
             QMetaObject::invokeMethod(&port_, [this] { port_.close(); }, Qt::QueuedConnection);
             if (onReadyRead) onReadyRead();
         });
@@ -108,7 +110,7 @@ public:
     {
         failIfLost();
         if (port_.write(bytes) != bytes.size()) {
-            const QString why = QStringLiteral("%1 : écriture impossible (%2)").arg(device_, port_.errorString());
+            const QString why = QStringLiteral("%1 : écriture impossible (%2)").arg(device_, raisonDeQt(port_.errorString()));
             port_.clearError();
             throw SerialError(why.toStdString());
         }

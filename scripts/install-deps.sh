@@ -40,3 +40,6 @@ if ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
   fi
   $sudo locale-gen
 fi
+
+# The system's texts in French (its reasons for a failed save).
+"$(dirname "$0")/francais-systeme.sh"

@@ -3,13 +3,13 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Ecriture.h"
 #include "platform/Locale.h"
 #include "platform/SpinEdit.h"
 #include "tests/app/BancFichiers.h"
@@ -95,13 +95,9 @@ TEST_F(FichierIllisible, WhatCannotBeOpenedAsAFileIsNamedWithTheSystemsReason)
         QString nom;
         QString raison;
     };
-    // The reason for a missing file is Qt's (which has its own text for it), that for a folder
-    // the C library's, each in the language the locale and the translations give.
-    QFile absent(chemin("absent.txt"));
-    ASSERT_FALSE(absent.open(QIODevice::ReadOnly));
     const Cas cas[] = {
-        {chemin("absent.txt"), absent.errorString()},
-        {chemin(""), QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {chemin("absent.txt"), platform::raisonSysteme(ENOENT)},
+        {chemin(""), platform::raisonSysteme(EISDIR)},
         // Opening a pipe would wait for a writer, reading a device might never end.
         {tube, QStringLiteral("ce n'est pas un fichier ordinaire")},
         {QStringLiteral("/dev/zero"), QStringLiteral("ce n'est pas un fichier ordinaire")},

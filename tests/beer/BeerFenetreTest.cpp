@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <utility>
@@ -296,18 +298,94 @@ TEST(FenetreBeer, TheThirdStandardBringsConcentrationAndTheSlope)
     EXPECT_TRUE(b.f().QualiteLabel->text().startsWith(QStringLiteral("pente = 2,033 ± ")));
 }
 
-TEST(FenetreBeer, AStandardWithoutAReadingStaysInTheTableButOutOfTheSlope)
+// The instrument answers nothing the program can read (silence, an echo, garbage): no
+// standard, value or unknown sample is recorded, the typed value stays for another try, and the
+// window says why; the increment mode takes no point and says nothing. Once the instrument
+// answers again, the same Enter or press records.
+TEST(FenetreBeer, AReadingThatBringsNothingRecordsNothingAndSaysWhy)
 {
     ScopedLocale virgule(',');
-    BancBeer b;
-    b.choisitBeer("0,5");
-    b.etalon(QStringLiteral("0,1"), 0.2);
-    b.etalon(QStringLiteral("0,2"), 0.4);
-    b.tape(QStringLiteral("0,3"));  // the instrument does not answer
-    EXPECT_EQ(b.N(), 3);
-    EXPECT_EQ(b.g().valeurY[2], PasDeMesure);
-    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 1), QStringLiteral("1E-26"));
-    EXPECT_DOUBLE_EQ(b.f().pente, 2);
+    struct Cas {
+        const char* quoi;
+        std::function<void(BancBeer&)> prepare;
+        QString tape;  // typed, then Enter; empty: the record button or the space bar
+        bool ditPourquoi;
+    };
+    const auto deuxEtalons = [](BancBeer& b) {
+        b.choisitBeer("0,5");
+        b.etalon(QStringLiteral("0,1"), 0.2);
+        b.etalon(QStringLiteral("0,2"), 0.4);
+    };
+    const Cas cas[] = {
+        {"the first standard", [](BancBeer& b) { b.choisitBeer("0,5"); }, QStringLiteral("0,1"), true},
+        {"the third standard", deuxEtalons, QStringLiteral("0,3"), true},
+        {"a value of the keyboard mode",
+         [](BancBeer& b) {
+             b.choisitMode(maClavier, [](TModeBeerDlg& d) {
+                 d.EditNom->setText(QStringLiteral("V"));
+                 d.EditMin->setText(QStringLiteral("0"));
+                 d.EditMax->setText(QStringLiteral("10"));
+             });
+             b.etalon(QStringLiteral("2"), 0.3);
+         },
+         QStringLiteral("7"), true},
+        {"an unknown sample", [](BancBeer& b) { b.troisEtalons(); }, QString(), true},
+        {"a point of the increment mode",
+         [](BancBeer& b) {
+             b.pilote.lectures = {0.1};
+             b.espace();
+         },
+         QString(), false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        BancBeer b;
+        c.prepare(b);
+        const int points = b.N();
+        const int inconnus = b.f().NbreCalc;
+        const double pente = b.f().pente;
+        const std::size_t messages = b.messages().size();
+        const int lectures = b.pilote.lecturesFaites();
+        auto lit = [&] {
+            if (!c.tape.isEmpty())
+                b.tape(c.tape);
+            else if (b.f().ModeAcq == maIncrement)
+                b.espace();
+            else
+                b.f().EnregistreBtn->click();
+        };
+
+        lit();  // no reading listed: the instrument brings nothing
+        EXPECT_EQ(b.pilote.lecturesFaites(), lectures + 1);
+        EXPECT_EQ(b.N(), points);
+        EXPECT_EQ(b.f().NbreCalc, inconnus);
+        EXPECT_EQ(b.f().pente, pente);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, points + 2, 1), QString()) << "a row for the missing reading";
+        EXPECT_EQ(b.cellule(b.f().beerCalcGrid, inconnus, 1), QString());
+        const std::vector<QString> tous = b.messages();
+        const std::vector<QString> dits(tous.begin() + std::ptrdiff_t(messages), tous.end());
+        if (c.ditPourquoi) {
+            EXPECT_EQ(dits, std::vector<QString>{QStringLiteral("Pas de mesure : le spectro ne répond pas")});
+            EXPECT_EQ(b.prompts().asked.back().icon, platform::Icon::Information);
+        } else {
+            EXPECT_TRUE(dits.empty());
+        }
+        if (!c.tape.isEmpty()) {
+            EXPECT_EQ(b.f().ClavierEdit->text(), c.tape) << "the typed value is kept for another try";
+        }
+
+        b.pilote.lectures.push_back(0.6);
+        if (!c.tape.isEmpty())
+            QTest::keyClick(b.f().ClavierEdit, Qt::Key_Return);
+        else
+            lit();
+        EXPECT_EQ(b.N() + b.f().NbreCalc, points + inconnus + 1) << "the next reading that comes is recorded";
+        EXPECT_EQ(b.messages().size(), messages + (c.ditPourquoi ? 1 : 0));
+        if (!c.tape.isEmpty()) {
+            EXPECT_EQ(b.f().ClavierEdit->text(), QString());
+            EXPECT_EQ(b.g().valeurY[points], 0.6);
+        }
+    }
 }
 
 TEST(FenetreBeer, AnUnknownSampleIsReadFromTheLineAndFollowsANewSlope)

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "tests/beer/BancBeer.h"
 #include "tests/export/LienFactice.h"
+#include "util/Outils.h"
 #include "util/Texte.h"
 
 using platform::Answer;
@@ -284,5 +285,33 @@ TEST(ReglagesBeer, ARestartBringsBackTheModeTheAxisAndTheSaveChoice)
         EXPECT_DOUBLE_EQ(b.X().mini, 2.5);
         EXPECT_DOUBLE_EQ(b.X().maxi, 25);
         EXPECT_TRUE(b.f().MesurionM->isChecked());
+    }
+}
+
+TEST(ReglagesBeer, AHandEditedHighestConcentrationIsTakenAsTheModeDialogTakesIt)
+{
+    ScopedLocale virgule(',');
+    const struct {
+        const char* ecrit;
+        double lu;
+    } cas[] = {{"-5", 1}, {"0", 0.1}, {"1E-300", 0.1}, {"-0,25", 0.25}, {"beaucoup", 0.1}, {"0,5", 0.5}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.ecrit);
+        BancBeer b;
+        {
+            QFile f(platform::configFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[Beer]\nMode=1\nConcMax=") + c.ecrit + "\nMaxi=1\nMini=0\n");
+        }
+        b.redemarre();
+        EXPECT_DOUBLE_EQ(b.f().concMax, c.lu);
+        // The Beer-Lambert axis runs from 0 to it, and the file gets it back as read.
+        EXPECT_DOUBLE_EQ(b.X().mini, 0);
+        EXPECT_DOUBLE_EQ(b.X().maxi, c.lu);
+        b.f().close();
+        QFile f(platform::configFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(
+            QStringLiteral("ConcMax=") + QString::fromStdString(FormatGeneral(c.lu, 15, 0)) + QLatin1Char('\n')));
     }
 }

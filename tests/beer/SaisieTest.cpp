@@ -151,6 +151,10 @@ TEST(DialogueMode, ConfirmingFallsBackAndClamps)
         {"illisible", maBeer, concentration("beaucoup"), 0.1, 0, 0.1, "c"},
         {"point décimal", maBeer, concentration("0.5"), 0.1, 0, 0.1, "c"},
         {"1 mol/L", maBeer, concentration("1"), 1, 0, 1, "c"},
+        // No axis from 0 to 0, nor one too narrow to carry a standard.
+        {"zéro", maBeer, concentration("0"), 0.1, 0, 0.1, "c"},
+        {"1E-300", maBeer, concentration("1E-300"), 0.1, 0, 0.1, "c"},
+        {"1E-6", maBeer, concentration("1E-6"), 1e-6, 0, 1e-6, "c"},
         {"bornes inversées", maClavier, avecBornes("10", "5"), 0.2, 5, 10, "V"},
         {"bornes illisibles", maClavier, avecBornes("", "x"), 0.2, 0, 5, "V"},
         {"mini illisible au-dessus de 5", maClavier, avecBornes("?", "-1"), 0.2, -1, 0, "V"},

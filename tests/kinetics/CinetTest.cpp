@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "export/Const.h"
 #include "platform/Canvas.h"
+#include "platform/Ecriture.h"
 #include "platform/Locale.h"
 #include "platform/PaintBox.h"
 #include "platform/Printer.h"
@@ -347,6 +349,42 @@ TEST(Cinetique, ARunWhoseReadingsAllFailGoesOnUntilStoppedAndIsThenDiscarded)
     EXPECT_EQ(b.etat(), eaAttente);
 }
 
+// Readings 4 to 6 bring nothing: from the first of them until the 7th brings a value, the
+// window says so beside its panels, which keep the last sample measured. The word goes with the
+// run: Stop, and a new run, start without it.
+TEST(Cinetique, FailingReadingsAreToldBesideThePanelsUntilOneComesBack)
+{
+    platform::ScopedLocale point('.');
+    Banc b;
+    TCinetiqueForm& f = b.f();
+    b.pilote.lecture = [](int n) { return n >= 4 && n <= 6 ? PasDeMesure : 0.1 * n; };
+    std::vector<bool> alerte;
+    std::vector<QString> abs;
+    b.pilote.pendantLecture = [&](int) {
+        alerte.push_back(f.AlerteLecture->isVisible());
+        abs.push_back(f.PanelAbs->text());
+    };
+    b.lance(0);
+    b.tourne(14100);
+    ASSERT_EQ(b.pilote.lectures, 8);
+    // What each reading found as it began: the word shows from the 5th to the 7th.
+    EXPECT_EQ(alerte, (std::vector<bool>{false, false, false, false, true, true, true, false}));
+    EXPECT_EQ(abs[6], QStringLiteral("0.300"));
+    EXPECT_EQ(abs[7], QStringLiteral("0.700"));
+    EXPECT_EQ(b.g().NbrePoints, 5);
+
+    b.pilote.lecture = [](int) { return PasDeMesure; };
+    b.tourne(2000);
+    ASSERT_TRUE(f.AlerteLecture->isVisible());
+    EXPECT_EQ(f.AlerteLecture->text(), QStringLiteral("Pas de mesure depuis 00:00:16 : le spectro ne répond pas"));
+    f.StopBtn->click();
+    EXPECT_FALSE(f.AlerteLecture->isVisible());
+    b.pilote.lecture = {};
+    f.StartBtn->click();
+    EXPECT_EQ(b.etat(), eaEnCours);
+    EXPECT_FALSE(f.AlerteLecture->isVisible());
+}
+
 TEST(Cinetique, AReadingThatReturnsAfterItsRunEndedIsNotStored)
 {
     struct Cas {
@@ -561,16 +599,21 @@ TEST(Cinetique, AFileThatCannotBeWrittenWholeLeavesTheRunUnsaved)
     f.StopBtn->click();
     ASSERT_EQ(b.etat(), eaTerminee);
 
-    // Not created (no such folder), then created but cut short (a name that leads to a full device).
+    // No such folder; a name that leads to a device, which a file would replace.
     const QString plein = b.dossier.filePath(QStringLiteral("plein.txt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
-    for (const QString& nom : {b.dossier.filePath(QStringLiteral("absent/essai.txt")), plein}) {
+    const struct {
+        QString nom;
+        QString raison;
+    } cas[] = {{b.dossier.filePath(QStringLiteral("absent/essai.txt")), platform::raisonSysteme(ENOENT)},
+               {plein, QStringLiteral("ce n'est pas un fichier ordinaire")}};
+    for (const auto& c : cas) {
         b.prompts.asked.clear();
-        b.prompts.answerFile(nom);
+        b.prompts.answerFile(c.nom);
         f.SaveBtn->click();
-        EXPECT_FALSE(f.DejaSauve) << nom.toStdString();
-        EXPECT_EQ(b.prompts.messages(), std::vector<QString>{QStringLiteral("Erreur d'écriture du fichier")})
-            << nom.toStdString();
+        EXPECT_FALSE(f.DejaSauve) << c.nom.toStdString();
+        EXPECT_EQ(b.prompts.messages(),
+                  std::vector<QString>{QStringLiteral("Erreur d'écriture du fichier ") + c.nom + QStringLiteral("\n") + c.raison});
     }
     b.prompts.asked.clear();
     b.prompts.answer(platform::Answer::No);
