@@ -199,6 +199,11 @@ void TBeerForm::creeComposants()
     ModeBtn0 = bouton("ModeBtn0", QStringLiteral("Mode"), 25, QStringLiteral("|Choix du mode : Beer, A(x), A seul"));
     MajBtn = bouton("MajBtn", QStringLiteral("MàJ"), 24,
                     QStringLiteral("|Si clignotant, cliquer pour régler la longueur d'onde du spectro"));
+    iconeMaj_ = MajBtn->icon();
+    // A blank picture of the same size: the button keeps its width while it flashes.
+    QPixmap vide(TailleImage, TailleImage);
+    vide.fill(Qt::transparent);
+    iconeMajVide_ = QIcon(vide);
     ZeroBtn = bouton("ZeroBtn", QStringLiteral("Zero/Blanc"), 23,
                      QStringLiteral("|Mettre la cuve avec le solvant puis cliquer ici"));
     EnregistreBtn = bouton("EnregistreBtn", QStringLiteral("Enregistrer"), 26, QString());
@@ -289,6 +294,8 @@ void TBeerForm::creeComposants()
     Oscillo->OnPaint = [this](platform::PaintBox*) { OscilloPaint(); };
     Oscillo->installEventFilter(this);
     Timer.OnTimer = [this] { TimerTimer(); };
+    // The window is made at start and stays hidden until asked for: MàJ flashes only on screen.
+    Timer.suitFenetre(this);
 }
 
 void TBeerForm::FormCreate()
@@ -819,14 +826,7 @@ void TBeerForm::BeerMesureGridSelectCell(int row, int column)
 void TBeerForm::metMajImage(bool visible)
 {
     imageMaj_ = visible;
-    if (visible) {
-        MajBtn->setIcon(style()->standardIcon(imageListe(24)));
-    } else {
-        // A blank picture of the same size: the button keeps its width while it flashes.
-        QPixmap vide(TailleImage, TailleImage);
-        vide.fill(Qt::transparent);
-        MajBtn->setIcon(QIcon(vide));
-    }
+    MajBtn->setIcon(visible ? iconeMaj_ : iconeMajVide_);
 }
 
 void TBeerForm::LambdaSEChange()

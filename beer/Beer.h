@@ -8,6 +8,7 @@
 // The window sees every key before its controls: the space bar records a point in the
 // increment mode whatever control has the focus.
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -181,6 +182,8 @@ private:
     bool retourDeModal_ = false;
     bool reglageLambda_ = false;
     bool imageMaj_ = true;
+    // The two pictures MàJ flashes between, made once.
+    QIcon iconeMaj_, iconeMajVide_;
     bool centre_ = false;
 };
 

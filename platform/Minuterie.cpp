@@ -1,6 +1,8 @@
 #include "Minuterie.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <utility>
 
@@ -23,7 +25,7 @@ Minuterie::~Minuterie() { desarme(); }
 void Minuterie::setInterval(int ms)
 {
     interval_ = ms < 0 ? 0 : ms;
-    if (enabled_) arme();
+    if (enabled_) demarre();
 }
 
 void Minuterie::changePeriode(int ms)
@@ -43,14 +45,41 @@ void Minuterie::setEnabled(bool on)
     if (on == enabled_) return;
     enabled_ = on;
     if (on)
-        arme();
+        demarre();
     else
         desarme();
+}
+
+void Minuterie::suitFenetre(QWidget* fenetre)
+{
+    if (fenetre_) fenetre_->removeEventFilter(this);
+    fenetre_ = fenetre;
+    fenetreCachee_ = fenetre && fenetre->isHidden();
+    if (fenetre) fenetre->installEventFilter(this);
+    if (enabled_) demarre();
+}
+
+bool Minuterie::arme() const { return arme_; }
+
+bool Minuterie::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shown or hidden by the program; the window system's minimising and restoring are
+    // spontaneous and change nothing.
+    if (watched == fenetre_ && !event->spontaneous() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const bool cachee = event->type() == QEvent::Hide;
+        if (cachee != fenetreCachee_) {
+            fenetreCachee_ = cachee;
+            if (enabled_) demarre();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Minuterie::desarme()
 {
     ++generation_;
+    arme_ = false;
     periodeAReprendre_ = false;
     reel_.stop();
 }
@@ -62,9 +91,11 @@ int Minuterie::periodeReelle() const
     return static_cast<int>(interval_ * echelle);
 }
 
-void Minuterie::arme()
+void Minuterie::demarre()
 {
     desarme();
+    if (fenetre_ && fenetreCachee_) return;
+    arme_ = true;
     if (auto* v = dynamic_cast<VirtualClock*>(&Clock::current())) {
         planifie(v, generation_, v->elapsedMs() + interval_);
         return;

@@ -6,9 +6,12 @@
 // (platform/Retenue.h) the event waits for it to end.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+
+class QWidget;
 
 namespace platform {
 
@@ -28,11 +31,20 @@ public:
     int interval() const { return interval_; }
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
+    // The timer of a window: it runs only while that window is shown. Hidden, an enabled timer
+    // stays enabled but is not armed; shown again, it counts its interval from then. A window
+    // the window system merely minimises keeps its timer running.
+    void suitFenetre(QWidget* fenetre);
+    // Enabled, and counting towards an event.
+    bool arme() const;
 
     std::function<void()> OnTimer;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void arme();
+    void demarre();
     void desarme();
     void planifie(VirtualClock* v, std::uint64_t generation, std::int64_t aMs);
     void sonne(std::uint64_t generation);
@@ -49,6 +61,9 @@ private:
     bool retenue_ = false;  // an event waits for the end of a hold
     std::uint64_t generationRetenue_ = 0;
     QTimer reel_;
+    QPointer<QWidget> fenetre_;
+    bool fenetreCachee_ = false;
+    bool arme_ = false;
 };
 
 }  // namespace platform

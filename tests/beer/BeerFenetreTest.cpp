@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <utility>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -79,6 +80,45 @@ TEST(FenetreBeer, FirstStartCountsPointsSendsToMesurionAndFlashesTheUpdateButton
     EXPECT_NE(sansImage(b.f().MajBtn), auDebut);
     b.avance(1000);
     EXPECT_EQ(sansImage(b.f().MajBtn), auDebut);
+}
+
+// The window is made hidden at start-up with MàJ asking to be pressed: its timer waits for the
+// window to be on screen, stops when it is hidden, and MàJ flashes between two pictures made
+// once (a picture decoded at every blink cost most of a scan's work while nobody saw it).
+TEST(FenetreBeer, TheUpdateButtonFlashesOnlyOnScreenBetweenTwoPicturesMadeOnce)
+{
+    {
+        SCOPED_TRACE("at start-up");
+        EnvironnementDeTest env;
+        FenetresDeTest fenetres;
+        TBeerForm& f = *BeerForm;
+        ASSERT_TRUE(f.isHidden());
+        EXPECT_TRUE(montre(f.MajBtn));
+        EXPECT_TRUE(f.Timer.enabled());
+        EXPECT_FALSE(f.Timer.arme());
+        const qint64 image = f.MajBtn->icon().cacheKey();
+        env.horloge.advance(5000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.MajBtn->icon().cacheKey(), image);
+        f.show();
+        EXPECT_TRUE(f.Timer.arme());
+    }
+    BancBeer b;
+    TBeerForm& f = b.f();
+    ASSERT_TRUE(f.Timer.arme());
+    f.hide();
+    EXPECT_FALSE(f.Timer.arme());
+    const bool cachee = sansImage(f.MajBtn);
+    b.avance(3000);
+    EXPECT_EQ(sansImage(f.MajBtn), cachee);
+    f.show();
+    std::set<qint64> images;
+    for (int i = 0; i < 6; ++i) {
+        b.avance(1000);
+        EXPECT_EQ(sansImage(f.MajBtn), (i % 2 == 0) != cachee) << i;
+        images.insert(f.MajBtn->icon().cacheKey());
+    }
+    EXPECT_EQ(images.size(), 2u);
 }
 
 TEST(FenetreBeer, EveryButtonAndBoxHasItsAccessibleName)

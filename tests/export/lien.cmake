@@ -20,7 +20,7 @@ function(lumetra_test_bus name mode)
   add_dependencies(${name} mesurion-substitut)
   gtest_discover_tests(${name}
     DISCOVERY_MODE POST_BUILD
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" TIMEOUT 120
+    PROPERTIES TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
