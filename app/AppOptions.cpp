@@ -1,5 +1,7 @@
 #include "AppOptions.h"
 
+#include "util/Outils.h"
+
 namespace {
 
 // Splits "--name=value" into name and value; value stays null without "=".
@@ -24,9 +26,8 @@ bool litPort(const QString& texte, AppOptions& o)
 
 bool litEchelle(const QString& texte, AppOptions& o)
 {
-    bool ok = false;
-    const double f = texte.toDouble(&ok);  // always with a point, whatever the locale
-    if (!ok || !(f > 0 && f <= 1)) return false;
+    double f = 0;
+    if (!LitReelOption(texte.toStdString(), f) || !(f > 0 && f <= 1)) return false;
     o.echelleTemps = f;
     return true;
 }
@@ -70,7 +71,7 @@ AnalyseOptions analyseOptions(const QStringList& args)
             }
         } else if (nom == QLatin1String("--time-scale")) {
             if (!prendValeur() || !litEchelle(valeur, o)) {
-                r.erreur = QStringLiteral("l'option --time-scale attend un nombre F avec 0 < F <= 1 (par exemple 0.1)");
+                r.erreur = QStringLiteral("l'option --time-scale attend un nombre F avec 0 < F <= 1 (par exemple 0,1 ou 0.1)");
                 break;
             }
         } else if (nom.startsWith(QLatin1Char('-'))) {

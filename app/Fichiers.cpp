@@ -1,9 +1,11 @@
-// The program's own spectrum file: three header lines, then one line per measured wavelength
-// (wavelength, tab, absorbance with the user's decimal separator), Windows-1252, CR LF.
+// The spectrum files. The program's own: three header lines, then one line per measured
+// wavelength (wavelength, tab, absorbance with the user's decimal separator), Windows-1252,
+// CR LF. Beside it, by the name's extension, JCAMP-DX (.jdx, .dx) and CSV (.csv, saved only).
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QTime>
 #include <algorithm>
 #include <cerrno>
@@ -13,14 +15,19 @@
 #include <unistd.h>
 #include <string>
 
+#include <pwd.h>
+
 #include "app/Fichiers.h"
 #include "app/Specmain.h"
+#include "export/Csv.h"
+#include "export/FichierMesurion.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "platform/Clock.h"
 #include "platform/Ecriture.h"
 #include "platform/Locale.h"
 #include "platform/Prompts.h"
+#include "util/Outils.h"
 #include "util/Texte.h"
 
 namespace {
@@ -52,11 +59,49 @@ bool litEntier(const std::string& texte, long& valeur)
     return true;
 }
 
+// Every file first, as the dialogs always showed; the other programs' forms beside.
+const QString FiltresSpectre = QStringLiteral("Tous les fichiers (*);;JCAMP-DX (*.jdx *.dx);;CSV (*.csv)");
+
+// The user's name as the system knows it (its full name when given), for the files that say who
+// made them.
+std::string nomUtilisateur()
+{
+    if (const passwd* p = getpwuid(getuid())) {
+        std::string nom = p->pw_gecos ? p->pw_gecos : "";
+        nom = nom.substr(0, nom.find(','));
+        return nom.empty() ? std::string(p->pw_name ? p->pw_name : "") : nom;
+    }
+    return {};
+}
+
+// A JCAMP-DX file bigger than this holds no spectrum of 2049 slots worth reading.
+constexpr qint64 JcampMax = 64 * 1024 * 1024;
+
 // The longest line worth looking at: a wavelength, a tab and an absorbance with room to spare.
 // Longer lines cannot hold a usable pair and are skipped without being kept in memory.
 constexpr std::size_t LigneMax = 4096;
 
 }  // namespace
+
+SpectreLu placeSurSlots(const std::vector<PointLu>& points, const Vecteur& depart, int mini, int maxi)
+{
+    SpectreLu lu{depart, 0, false};
+    mini = std::max(mini, 0);
+    maxi = std::min(maxi, TailleVecteur - 1);
+    for (int i = mini; i <= maxi; ++i) lu.y[i] = PasDeMesure;
+    std::vector<double> ecart(TailleVecteur, 1.0);
+    for (const PointLu& p : points) {
+        if (!std::isfinite(p.A) || !(p.lambda >= mini - 0.5 && p.lambda <= maxi + 0.5)) continue;
+        const auto slot = static_cast<int>(Arrondi(p.lambda));
+        if (slot < mini || slot > maxi) continue;
+        const double e = std::abs(p.lambda - slot);
+        if (e >= ecart[slot]) continue;
+        if (lu.y[slot] == PasDeMesure) ++lu.mesures;
+        ecart[slot] = e;
+        lu.y[slot] = p.A;
+    }
+    return lu;
+}
 
 SpectreLu litSpectre(QIODevice& f, const Vecteur& depart, int mini, int maxi)
 {
@@ -116,26 +161,44 @@ SpectreLu litSpectre(QIODevice& f, const Vecteur& depart, int mini, int maxi)
 
 bool TSpectreMain::FileSaveAsExecute()
 {
-    const std::optional<QString> nom = platform::Prompts::current().saveFile(QStringLiteral("Enregistrer sous"), {});
+    const std::optional<QString> nom = platform::Prompts::current().saveFile(QStringLiteral("Enregistrer sous"), FiltresSpectre);
     if (!nom || nom->isEmpty()) return false;
     return SauveSpectreClick(*nom);
 }
 
 bool TSpectreMain::FileOpenExecute()
 {
-    const std::optional<QString> nom = platform::Prompts::current().openFile(QStringLiteral("Ouvrir"), {});
+    const std::optional<QString> nom = platform::Prompts::current().openFile(QStringLiteral("Ouvrir"), FiltresSpectre);
     if (!nom || nom->isEmpty()) return false;
     return FileOpenAccept(*nom);
 }
 
 bool TSpectreMain::SauveSpectreClick(const QString& NomFichier)
 {
-    std::string contenu = premiereLigne() + "\r\nLambda\tA\r\nnm\t\r\n";
     const Vecteur& y = grapheSpectre->valeurY;
-    const int debut = std::max(spectro.DebutLambda, 0);
-    const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
-    for (int lambda = debut; lambda <= fin; ++lambda)
-        if (y[lambda] != PasDeMesure) contenu += std::to_string(lambda) + '\t' + spectro.StrAbs(y[lambda]) + "\r\n";
+    std::string contenu;
+    switch (FormatDuNom(NomFichier)) {
+    case FormatNom::jcamp: {
+        const QDateTime moment = maintenant();
+        const EnteteJcamp e{versUtf8(QStringLiteral("Spectre  ") + texteDateHeure(moment)), nomUtilisateur(),
+                            moment.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toStdString(),
+                            spectro.NomConstructeur()};
+        contenu = EcritJcamp(e, PointsSpectre(y, spectro), spectro.NbreDecAbs);
+        break;
+    }
+    case FormatNom::csv:
+        contenu = CsvSpectre(PointsSpectre(y, spectro)).toStdString();
+        break;
+    default: {
+        contenu = premiereLigne() + "\r\nLambda\tA\r\nnm\t\r\n";
+        const int debut = std::max(spectro.DebutLambda, 0);
+        const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
+        for (int lambda = debut; lambda <= fin; ++lambda)
+            if (y[lambda] != PasDeMesure)
+                contenu += std::to_string(lambda) + '\t' + spectro.StrAbs(y[lambda]) + "\r\n";
+        break;
+    }
+    }
 
     // A failed save leaves the previous file whole, and the spectrum still to be saved.
     const platform::ResultatEcriture r = platform::EcritFichier(NomFichier, QByteArray::fromStdString(contenu));
@@ -172,7 +235,28 @@ bool TSpectreMain::FileOpenAccept(const QString& NomFichier)
     // Read beside the spectrum on screen, which only a file with a measurement replaces.
     const int mini = spectro.MiniLambda();
     const int maxi = spectro.MaxiLambda;
-    const SpectreLu lu = litSpectre(f, grapheSpectre->valeurY, mini, maxi);
+    SpectreLu lu;
+    QString pourquoi;
+    int spectres = 0;
+    if (FormatDuNom(NomFichier) == FormatNom::jcamp) {
+        const QByteArray octets = f.read(JcampMax + 1);
+        if (octets.isEmpty() && f.error() != QFileDevice::NoError) {
+            lu.erreurLecture = true;
+            lu.erreurSysteme = EIO;
+        }
+        if (octets.size() > JcampMax) {
+            pourquoi = QStringLiteral("fichier trop grand");
+        } else {
+            const SpectreJcamp j = LitJcamp(std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
+            pourquoi = depuisUtf8(j.erreur);
+            spectres = j.spectres;
+            lu = placeSurSlots(j.points, grapheSpectre->valeurY, mini, maxi);
+            if (j.erreur.empty() && lu.mesures == 0)
+                pourquoi = QStringLiteral("aucune longueur d'onde entre %1 et %2 nm").arg(mini).arg(maxi);
+        }
+    } else {
+        lu = litSpectre(f, grapheSpectre->valeurY, mini, maxi);
+    }
     const QString raison = platform::raisonSysteme(lu.erreurSysteme);
     f.close();
 
@@ -180,7 +264,8 @@ bool TSpectreMain::FileOpenAccept(const QString& NomFichier)
     // its edits stay as they were.
     if (lu.mesures == 0) {
         if (lu.erreurLecture) return refuse(raison);
-        platform::Prompts::current().information(QStringLiteral("Aucune mesure lisible dans ") + NomFichier);
+        platform::Prompts::current().information(QStringLiteral("Aucune mesure lisible dans ") + NomFichier +
+                                                 (pourquoi.isEmpty() ? QString() : QStringLiteral("\n(") + pourquoi + QLatin1Char(')')));
         return false;
     }
 
@@ -192,6 +277,12 @@ bool TSpectreMain::FileOpenAccept(const QString& NomFichier)
     while (fin > debut && y[fin] == PasDeMesure) --fin;
     spectro.DebutLambda = debut;
     spectro.FinLambda = fin;
+    MajMaxima();
     repeintSpectre();
+    // A block file: its first spectrum is shown.
+    if (spectres > 1)
+        StatusBar->showMessage(QStringLiteral("%1 spectres dans %2 : le premier est affiché")
+                                   .arg(spectres)
+                                   .arg(QFileInfo(NomFichier).fileName()));
     return true;
 }

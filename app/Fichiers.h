@@ -2,7 +2,9 @@
 // The reader of the program's own spectrum file, apart from the window that opens it.
 
 #include <QIODevice>
+#include <vector>
 
+#include "export/Jcamp.h"
 #include "instrument/Cfgspect.h"
 
 struct SpectreLu {
@@ -20,3 +22,9 @@ struct SpectreLu {
 // then "wavelength TAB absorbance" lines, the absorbance with the user's decimal separator.
 // Lines that cannot be used are skipped.
 SpectreLu litSpectre(QIODevice& f, const Vecteur& depart, int mini, int maxi);
+
+// Points of a JCAMP-DX file on the slots: depart with its slots from mini to maxi emptied, then
+// each point on the whole nanometre nearest to it (the point nearest to that nanometre when
+// several fall on one, the first of equals); points outside mini..maxi and unknown values are
+// ignored.
+SpectreLu placeSurSlots(const std::vector<PointLu>& points, const Vecteur& depart, int mini, int maxi);

@@ -176,7 +176,7 @@ void TSpectreMain::occupe(bool oui)
 
 void TSpectreMain::modeChange(Tmode Acq)
 {
-    if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(0);
+    if (ConstanteDlg) ConstanteDlg->choisitEnvoi(ChoixEnvoi::NouveauFichier);
     // Until the next update by state.
     const AspectMode a = aspectMode(Acq);
     SpectreAction->setEnabled(a.Spectre);

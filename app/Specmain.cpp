@@ -219,6 +219,9 @@ void TSpectreMain::creeComposants()
     StatusBar = statusBar();
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    MaximumLabel = new QLabel(StatusBar);
+    MaximumLabel->setObjectName(QStringLiteral("MaximumLabel"));
+    StatusBar->addPermanentWidget(MaximumLabel);
 }
 
 void TSpectreMain::creeActions()
@@ -384,6 +387,7 @@ void TSpectreMain::MajAffichage()
     majSpectreAction();
     PanelBlocage->setVisible(a.Stop);
     DebutSE->setEnabled(!a.Stop);
+    if (etat == esSpectreEnCours) effaceMaxima();
     if (a.Sablier)
         setCursor(Qt::WaitCursor);
     else

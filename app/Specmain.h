@@ -15,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -92,6 +93,9 @@ public:
     platform::PaintBox* PaintBox;
     QProgressBar* ProgressBar1;
     QLabel* PanelBlocage;
+    // "Maximum d'absorption : 540 nm (A = 0,800)" in the status bar, its text its accessible
+    // name; empty with no maximum and during a scan.
+    QLabel* MaximumLabel;
     QStatusBar* StatusBar;
     QPushButton* ConnectBtn;
     QPlainTextEdit* connectMemo;
@@ -103,6 +107,13 @@ public:
     void PaintBoxMouseDown(int X, int Y);
     void PaintBoxMouseMove(int X, int Y);
     void PaintBoxMouseUp(int X, int Y);
+    // The right button or the menu key: the menu to kinetics and Beer-Lambert at the maximum or
+    // at the crosshair's measured wavelength, for pixel X, shown at global (nothing is shown for
+    // an empty menu). Returns the menu, which stays open without holding the caller.
+    QMenu* PaintBoxContextMenu(int X, const QPoint& global);
+    // After a scan ended (by itself or by Stop) and after a spectrum file was opened: the
+    // absorption maxima of the measured curve, in the label and on the plot.
+    void MajMaxima();
     void BlancActionExecute();
     void SpectreBtnClick();
     // The file actions ask for a name, then write or read that file; false when the operator
@@ -119,6 +130,10 @@ private:
     void traceFiltres();
     void majBornes();
     void valideSpectre();
+    // No maxima in the label nor on the plot (a scan starts).
+    void effaceMaxima();
+    // The kinetics or Beer-Lambert window opened (or brought back) at lambda.
+    void ouvreALambda(bool cinetique, int lambda);
     void repeintSpectre();
     // A new point of a scan: drawn alone over the plot when nothing else changed since the last
     // paint, else the whole plot is painted again.

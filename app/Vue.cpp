@@ -4,12 +4,19 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/MenuSpectre.h"
 #include "app/Specmain.h"
+#include "beer/Beer.h"
+#include "graph/Maxima.h"
+#include "kinetics/Cinet.h"
+#include "platform/Accessible.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "platform/Canvas.h"
@@ -22,6 +29,8 @@ namespace {
 bool actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
 int arrondiLambda(double x) { return static_cast<int>(Arrondi(x)); }
+
+QString texte(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Hands the paint box's mouse to the main window's handlers.
 class SourisSpectre : public QObject {
@@ -37,13 +46,21 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const auto* souris = static_cast<QMouseEvent*>(event);
+            // The right button opens the menu (the context-menu event that follows it).
+            if (souris->button() == Qt::RightButton) return true;
+            const QPoint p = souris->position().toPoint();
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 fenetre_->PaintBoxMouseDown(p.x(), p.y());
             else if (event->type() == QEvent::MouseMove)
                 fenetre_->PaintBoxMouseMove(p.x(), p.y());
             else
                 fenetre_->PaintBoxMouseUp(p.x(), p.y());
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            fenetre_->PaintBoxContextMenu(menu->pos().x(), menu->globalPos());
             return true;
         }
         default:
@@ -266,4 +283,74 @@ void TSpectreMain::valideSpectre()
     dataOK = d > 16;
     SauvegardeAfaire = d > 16;
     if (d > 16) grapheSpectre->mondeY->maxi = grapheSpectre->MaxiY();
+    MajMaxima();
+}
+
+void TSpectreMain::MajMaxima()
+{
+    grapheSpectre->Maxima = chercheMaxima(grapheSpectre->valeurY, spectro.DebutLambda, spectro.FinLambda);
+    const Maximum* m = plusHaut(grapheSpectre->Maxima);
+    const QString t = m ? QStringLiteral("Maximum d'absorption : %1 nm (A = %2)")
+                              .arg(m->lambda)
+                              .arg(texte(spectro.StrAbs(m->A)))
+                        : QString();
+    MaximumLabel->setText(t);
+    platform::nommeAccessible(MaximumLabel, t);
+    PaintBox->invalidate();
+}
+
+void TSpectreMain::effaceMaxima()
+{
+    if (grapheSpectre->Maxima.empty() && MaximumLabel->text().isEmpty()) return;
+    grapheSpectre->Maxima.clear();
+    MaximumLabel->clear();
+    platform::nommeAccessible(MaximumLabel, QString());
+    PaintBox->invalidate();
+}
+
+QMenu* TSpectreMain::PaintBoxContextMenu(int X, const QPoint& global)
+{
+    double xr = 0, yr = 0;
+    grapheSpectre->MondeXY(X, 0, xr, yr);
+    const Maximum* m = plusHaut(grapheSpectre->Maxima);
+    const std::optional<int> maximum = m ? std::optional<int>(m->lambda) : std::nullopt;
+    const std::optional<int> croix =
+        LambdaMesuree(grapheSpectre->valeurY, xr, spectro.DebutLambda, spectro.FinLambda);
+    // The windows' own actions say whether the instrument is free for them; their wavelength
+    // box whether it may be typed in now.
+    const bool cinetique = CinetAction->isEnabled() && CinetiqueForm && CinetiqueForm->LambdaChoisissable();
+    const bool beer = BeerAction->isEnabled() && BeerForm && BeerForm->LambdaChoisissable();
+    const std::vector<EntreeMenuSpectre> entrees =
+        EntreesMenuSpectre(maximum, croix, spectro.MiniLambda(), spectro.MaxiLambda, cinetique, beer);
+    if (entrees.empty()) return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("MenuSpectre"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const EntreeMenuSpectre& e : entrees) {
+        QAction* a = menu->addAction(texte(e.texte));
+        a->setEnabled(e.actif);
+        const bool versCinetique = e.fenetre == FenetreLambda::cinetique;
+        const int lambda = e.lambda;
+        connect(a, &QAction::triggered, this, [this, versCinetique, lambda] { ouvreALambda(versCinetique, lambda); });
+    }
+    menu->popup(global);
+    return menu;
+}
+
+void TSpectreMain::ouvreALambda(bool cinetique, int lambda)
+{
+    // Taken again now: the state may have changed while the menu was open.
+    if (cinetique) {
+        if (!CinetAction->isEnabled() || !CinetiqueForm) return;
+        CinetActionExecute();
+        CinetiqueForm->ChoisirLambda(lambda);
+        CinetiqueForm->raise();
+        CinetiqueForm->activateWindow();
+    } else {
+        if (!BeerAction->isEnabled() || !BeerForm) return;
+        BeerActionExecute();
+        BeerForm->ChoisirLambda(lambda);
+        BeerForm->raise();
+        BeerForm->activateWindow();
+    }
 }

@@ -15,7 +15,19 @@ TModeAcquisition ModeDeEntier(int n)
     return n >= 0 && n < NbreModes ? static_cast<TModeAcquisition>(n) : maIncrement;
 }
 
+bool LectureALaLongueur(std::optional<int> lambdaInstrument, int lambdaFenetre)
+{
+    return lambdaInstrument == lambdaFenetre;
+}
+
+QString TexteHorsLongueur(int lambdaFenetre)
+{
+    return QStringLiteral("Le spectro n'est pas à %1 nm : cliquer d'abord sur MàJ").arg(lambdaFenetre);
+}
+
 QString TexteTableauPlein() { return QStringLiteral("Tableau plein : %1 points au plus").arg(MaxPoints); }
+
+QString TexteSansMesure() { return QStringLiteral("Pas de mesure : le spectro ne répond pas"); }
 
 EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int N, const Tmonde& X)
 {

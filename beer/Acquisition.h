@@ -22,6 +22,16 @@ TModeAcquisition ModeDeEntier(int n);
 inline constexpr int MaxPoints = TailleVecteur;
 // Why a reading is refused once its table is full.
 QString TexteTableauPlein();
+// Why a standard or an unknown sample is not recorded: its reading brought nothing (silence,
+// an echo, garbage on the line).
+QString TexteSansMesure();
+
+// A reading is recorded only with the instrument known to stand at the window's wavelength: a
+// spectrum, a blank, the kinetics window or a connection may have moved it meanwhile, and the
+// operator may have changed the box without MàJ. Otherwise MàJ flashes, and a reading asked
+// for is refused with TexteHorsLongueur until MàJ has moved the instrument there.
+bool LectureALaLongueur(std::optional<int> lambdaInstrument, int lambdaFenetre);
+QString TexteHorsLongueur(int lambdaFenetre);
 
 // What MajBoutons shows for a mode and a point count. The "record" button is enabled exactly
 // when it is visible; a caption, hint or label left empty (nullopt) keeps what it had.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,11 +27,13 @@
 #include "beer/Reglages.h"
 #include "beer/Saisie.h"
 #include "export/Const.h"
+#include "export/Csv.h"
 #include "export/FichierMesurion.h"
 #include "export/Spectdde.h"
 #include "export/Textes.h"
 #include "instrument/Pilote.h"
 #include "platform/Accessible.h"
+#include "platform/BoutonScinde.h"
 #include "platform/Canvas.h"
 #include "platform/Ecriture.h"
 #include "platform/Hint.h"
@@ -114,18 +117,6 @@ void videLigne(QTableWidget* g, int ligne)
 
 bool montre(const QWidget* w) { return !w->isHidden(); }
 
-// A dialog that belongs to another window, shown over this one: the window manager keeps a
-// dialog with the window it belongs to, and would otherwise bring that window to the front.
-int execSur(QDialog* d, QWidget* fenetre)
-{
-    QWidget* proprietaire = d->parentWidget();
-    const Qt::WindowFlags drapeaux = d->windowFlags();
-    if (proprietaire != fenetre) d->setParent(fenetre, drapeaux);
-    const int r = d->exec();
-    if (proprietaire != fenetre) d->setParent(proprietaire, drapeaux);
-    return r;
-}
-
 }  // namespace
 
 TBeerForm::TBeerForm(QWidget* parent) : QWidget(parent, Qt::Window), Timer(this)
@@ -208,6 +199,11 @@ void TBeerForm::creeComposants()
     ModeBtn0 = bouton("ModeBtn0", QStringLiteral("Mode"), 25, QStringLiteral("|Choix du mode : Beer, A(x), A seul"));
     MajBtn = bouton("MajBtn", QStringLiteral("MàJ"), 24,
                     QStringLiteral("|Si clignotant, cliquer pour régler la longueur d'onde du spectro"));
+    iconeMaj_ = MajBtn->icon();
+    // A blank picture of the same size: the button keeps its width while it flashes.
+    QPixmap vide(TailleImage, TailleImage);
+    vide.fill(Qt::transparent);
+    iconeMajVide_ = QIcon(vide);
     ZeroBtn = bouton("ZeroBtn", QStringLiteral("Zero/Blanc"), 23,
                      QStringLiteral("|Mettre la cuve avec le solvant puis cliquer ici"));
     EnregistreBtn = bouton("EnregistreBtn", QStringLiteral("Enregistrer"), 26, QString());
@@ -229,14 +225,17 @@ void TBeerForm::creeComposants()
         SaveGroupe->addAction(a);
         SaveMenu->addAction(a);
         connect(a, &QAction::triggered, this, [this, a] { MesurionMClick(a); });
+        // The button shows the target's image however the item got ticked.
+        connect(a, &QAction::toggled, this, [this, a](bool coche) {
+            if (coche) SaveBtn->setIcon(a->icon());
+        });
         return a;
     };
     MesurionM = article("MesurionM", QStringLiteral("vers Mesurion"), 9);
     ClipM = article("ClipM", QStringLiteral("vers presse papiers"), 3);
     FileM = article("FileM", QStringLiteral("vers fichier"), 22);
     MesurionM->setChecked(true);
-    SaveBtn->setMenu(SaveMenu);
-    SaveBtn->setPopupMode(QToolButton::MenuButtonPopup);
+    platform::boutonScinde(SaveBtn, SaveMenu);
     SaveBtn->setIcon(MesurionM->icon());
 
     auto* corps = new QHBoxLayout;
@@ -295,6 +294,8 @@ void TBeerForm::creeComposants()
     Oscillo->OnPaint = [this](platform::PaintBox*) { OscilloPaint(); };
     Oscillo->installEventFilter(this);
     Timer.OnTimer = [this] { TimerTimer(); };
+    // The window is made at start and stays hidden until asked for: MàJ flashes only on screen.
+    Timer.suitFenetre(this);
 }
 
 void TBeerForm::FormCreate()
@@ -328,13 +329,17 @@ void TBeerForm::FormCreate()
 void TBeerForm::litConfiguration()
 {
     const platform::IniFile ini(nomFichierIni);
-    auto coche = [this](QAction* a) {
-        a->setChecked(true);
-        SaveBtn->setIcon(a->icon());
+    // Radio items: each true flag ticks its item and unticks the others, so the last one wins;
+    // a false flag unticks its item, so three false flags leave nothing ticked.
+    const std::pair<QAction*, bool> cibles[] = {
+        {MesurionM, ini.ReadBool("Save", "Mesurion", true)},
+        {ClipM, ini.ReadBool("Save", "Clip", false)},
+        {FileM, ini.ReadBool("Save", "File", false)},
     };
-    if (ini.ReadBool("Save", "Mesurion", true)) coche(MesurionM);
-    if (ini.ReadBool("Save", "Clip", false)) coche(ClipM);
-    if (ini.ReadBool("Save", "File", false)) coche(FileM);
+    for (const auto& [a, vrai] : cibles) {
+        a->setChecked(vrai);
+        if (vrai) SaveBtn->setIcon(a->icon());
+    }
     Tmonde& X = *Graphe->mondeX;
     ModeAcq = ModeDeEntier(ini.ReadInteger("Beer", "Mode", 0));
     X.maxi = ReadReel(ini, "Beer", "Maxi", 1.0);
@@ -374,6 +379,7 @@ void TBeerForm::showEvent(QShowEvent* event)
         centre_ = true;
         if (QScreen* ecran = screen()) move(ecran->availableGeometry().center() - rect().center());
     }
+    retrouveInstrument();
 }
 
 void TBeerForm::changeEvent(QEvent* event)
@@ -396,6 +402,31 @@ void TBeerForm::FormActivate()
 {
     if (PiloteSpectro) PiloteSpectro->SetMode(mBeer);
     InitAttente();
+    retrouveInstrument();
+}
+
+bool TBeerForm::instrumentALaLongueur() const
+{
+    return LectureALaLongueur(PiloteSpectro ? PiloteSpectro->LambdaInstrument() : std::nullopt, LambdaSE->value());
+}
+
+void TBeerForm::retrouveInstrument()
+{
+    // The connected model's range; a value it cannot reach comes within it, as a change.
+    LambdaSE->setMinValue(spectro.MiniLambda());
+    LambdaSE->setMaxValue(spectro.MaxiLambda);
+    LambdaSE->setValue(LambdaSE->value());
+    // Moved meanwhile: MàJ flashes, as after a change of the box. The settling after MàJ
+    // follows a move of this window.
+    if (!reglageLambda_ && !instrumentALaLongueur()) LambdaSEChange();
+}
+
+bool TBeerForm::refuseHorsLongueur()
+{
+    if (instrumentALaLongueur()) return false;
+    retrouveInstrument();
+    information(TexteHorsLongueur(LambdaSE->value()));
+    return true;
 }
 
 void TBeerForm::FormResize()
@@ -459,7 +490,7 @@ void TBeerForm::AcquisitionItemClick()
     const TModeAcquisition avant = ModeAcq;
     if (ModeBeerDlg) {
         Modal m(*this);
-        execSur(ModeBeerDlg, this);
+        platform::execSur(ModeBeerDlg, this);
     }
     if (ModeAcq != avant) {
         Graphe->NbrePoints = 0;
@@ -526,6 +557,7 @@ void TBeerForm::focusClavier()
 
 void TBeerForm::EnregistreBtnClick()
 {
+    if ((ModeAcq == maBeer || ModeAcq == maIncrement) && refuseHorsLongueur()) return;
     if (ModeAcq == maBeer) {
         mesureInconnu();
         return;
@@ -555,6 +587,8 @@ void TBeerForm::EnregistreBtnClick()
 bool TBeerForm::ClavierEditKeyPress()
 {
     if (ModeAcq == maIncrement) return false;
+    // The typed value stays for when MàJ has moved the instrument back.
+    if (refuseHorsLongueur()) return true;
     if (Graphe->NbrePoints >= MaxPoints) {
         information(TexteTableauPlein());
         return false;
@@ -594,6 +628,12 @@ void TBeerForm::EnregistreEtalon()
     double A = PasDeMesure;
     // A link lost during the reading records nothing; the typed value stays for another try.
     if (!lecture(A)) return;
+    // Nor does a reading that brought nothing: it is no standard.
+    if (A == PasDeMesure) {
+        information(TexteSansMesure());
+        focusClavier();
+        return;
+    }
     // The slot is taken once the reading is in: the operator may have reset, undone or recorded
     // meanwhile.
     if (g.NbrePoints >= MaxPoints) {
@@ -663,7 +703,11 @@ void TBeerForm::mesureInconnu()
         return;
     }
     double A = PasDeMesure;
-    if (!lecture(A) || A == PasDeMesure) return;
+    if (!lecture(A)) return;
+    if (A == PasDeMesure) {
+        information(TexteSansMesure());
+        return;
+    }
     if (NbreCalc >= MaxPoints) {
         information(TexteTableauPlein());
         return;
@@ -782,20 +826,22 @@ void TBeerForm::BeerMesureGridSelectCell(int row, int column)
 void TBeerForm::metMajImage(bool visible)
 {
     imageMaj_ = visible;
-    if (visible) {
-        MajBtn->setIcon(style()->standardIcon(imageListe(24)));
-    } else {
-        // A blank picture of the same size: the button keeps its width while it flashes.
-        QPixmap vide(TailleImage, TailleImage);
-        vide.fill(Qt::transparent);
-        MajBtn->setIcon(QIcon(vide));
-    }
+    MajBtn->setIcon(visible ? iconeMaj_ : iconeMajVide_);
 }
 
 void TBeerForm::LambdaSEChange()
 {
     MajBtn->setVisible(true);
     Timer.setEnabled(true);
+}
+
+bool TBeerForm::LambdaChoisissable() const { return !LambdaSE->testAttribute(Qt::WA_ForceDisabled); }
+
+bool TBeerForm::ChoisirLambda(int lambda)
+{
+    if (!LambdaChoisissable()) return false;
+    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    return true;
 }
 
 void TBeerForm::TimerTimer()
@@ -811,6 +857,9 @@ void TBeerForm::TimerTimer()
 
 void TBeerForm::MajBtnClick()
 {
+    // The wavelength box is held during the move, which takes the keyboard from it; it goes back
+    // to where the operator had it.
+    const QPointer<QWidget> clavier = focusWidget();
     Timer.setEnabled(false);
     metMajImage(true);
     setCursor(Qt::WaitCursor);
@@ -820,6 +869,7 @@ void TBeerForm::MajBtnClick()
         PiloteSpectro->SetLambdaLoin(LambdaSE->value());
     }
     FinReglageLambda();
+    if (clavier && clavier->isEnabled() && clavier->isVisible()) clavier->setFocus();
     // The instrument settles: no value, reading or zero for two seconds.
     reglageLambda_ = true;
     ClavierEdit->setEnabled(false);
@@ -840,7 +890,7 @@ void TBeerForm::FinReglageLambda()
     Timer.setEnabled(false);
     Timer.setInterval(1000);
     EnregistreBtn->setEnabled(montre(EnregistreBtn));
-    focusClavier();
+    // No focus moves here: keys typed meanwhile stay in the box the operator typed them into.
 }
 
 void TBeerForm::ZeroBtnClick()
@@ -867,6 +917,7 @@ void TBeerForm::ResetBtnClick()
     Graphe->NbrePoints = 0;
     videInconnus();
     InitAttente();
+    retrouveInstrument();
 }
 
 void TBeerForm::UndoBtnClick()
@@ -901,7 +952,7 @@ void TBeerForm::SaveBtnClick()
         bool confirme = false;
         if (ConstanteDlg) {
             Modal m(*this);
-            confirme = execSur(ConstanteDlg, this) == QDialog::Accepted;
+            confirme = platform::execSur(ConstanteDlg, this) == QDialog::Accepted;
         }
         if (!confirme) return;
         // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
@@ -937,7 +988,11 @@ void TBeerForm::SauveFichier()
     }
     if (!nom) return;
     NomFichierData = *nom;
-    const QByteArray octets = FormatMZ3(*nom) ? FichierBeer(*Graphe, provenanceCourante()) : TableauBeer(*Graphe);
+    const InconnusBeer inconnus{ConcCalc.data(), AbsCalc.data(), NbreCalc};
+    const FormatNom format = FormatDuNom(*nom);
+    const QByteArray octets = format == FormatNom::mz3   ? FichierBeer(*Graphe, provenanceCourante())
+                              : format == FormatNom::csv ? CsvBeer(*Graphe, ModeAcq == maBeer ? &inconnus : nullptr)
+                                                         : TableauBeer(*Graphe);
     // A failure leaves any older file of that name as it was, and the table unsaved.
     const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
     if (r)

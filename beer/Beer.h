@@ -8,6 +8,7 @@
 // The window sees every key before its controls: the space bar records a point in the
 // increment mode whatever control has the focus.
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "beer/Etalonnage.h"
 #include "graph/Graphker.h"
 #include "platform/Minuterie.h"
+#include "platform/Prompts.h"
 
 class QAction;
 class QActionGroup;
@@ -88,6 +90,11 @@ public:
     bool FormKeyPress(QChar Key, bool repetition = false);
     void OscilloPaint();
     void LambdaSEChange();
+    // A wavelength chosen elsewhere (the spectrum's menu), taken as if the operator had typed it
+    // in the wavelength box: clamped to the model's range, MàJ flashing. False, with nothing
+    // changed, while the box is closed (a wavelength change under way).
+    bool ChoisirLambda(int lambda);
+    bool LambdaChoisissable() const;
     void TimerTimer();
     void MajBtnClick();
     void ZeroBtnClick();
@@ -127,10 +134,11 @@ protected:
 
 private:
     // Around every dialog or message box the window opens: coming back from it is not an
-    // activation of the window (the send choice and the typed text must survive it).
+    // activation of the window (the send choice and the typed text must survive it), and the
+    // boxes asked for meanwhile come over this window.
     class Modal {
     public:
-        explicit Modal(TBeerForm& f) : f_(f) { ++f_.modaux_; }
+        explicit Modal(TBeerForm& f) : f_(f), boites_(&f) { ++f_.modaux_; }
         ~Modal()
         {
             --f_.modaux_;
@@ -141,6 +149,7 @@ private:
 
     private:
         TBeerForm& f_;
+        platform::BoitesDe boites_;  // the boxes it asks for come over this window
     };
 
     void creeComposants();
@@ -154,6 +163,13 @@ private:
     void mesureInconnu();
     void beerDuTrace();
     void metMajImage(bool visible);
+    // The instrument is known to stand at the wavelength of the box.
+    bool instrumentALaLongueur() const;
+    // Shown, activated or reset: the box takes the connected model's limits, and MàJ flashes
+    // when the instrument stands elsewhere.
+    void retrouveInstrument();
+    // A reading asked for with the instrument elsewhere: refused with a message, MàJ flashing.
+    bool refuseHorsLongueur();
     void focusClavier();
     void ecritLigneMesure(int i);
     void ecritLigneInconnu(int k);
@@ -166,6 +182,8 @@ private:
     bool retourDeModal_ = false;
     bool reglageLambda_ = false;
     bool imageMaj_ = true;
+    // The two pictures MàJ flashes between, made once.
+    QIcon iconeMaj_, iconeMajVide_;
     bool centre_ = false;
 };
 

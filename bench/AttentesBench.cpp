@@ -3,9 +3,10 @@
 // plot asked for from another thread, as a window system's expose would ask for one.
 //
 // Counters: cpu_pct is the process's CPU time during the sleep against the sleep's length (what
-// servicing it every 10 ms costs); slices_per_s the service's pieces of work per second;
-// repaint_ms the time from the request to the plot's paint (the slice's wait, then the paint);
-// overrun_ms how much longer than asked the sleep lasted (the last piece of work).
+// servicing it costs; an idle program's is near 0); wakes_per_s how many times a second the
+// service came back to the clock (each time it was woken by something or the sleep was over);
+// repaint_ms the time from the request to the plot's paint; overrun_ms how much longer than
+// asked the sleep lasted (the last piece of work).
 // Figures on a real display come from the test AttentesX11 (docs/ARCHITECTURE.md, "Waits").
 
 #include <QCoreApplication>
@@ -34,16 +35,17 @@ std::int64_t ns()
 
 double secondesCpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-// Counts the service's pieces of work and passes them on.
+// Counts the times the service comes back to the clock and passes everything on.
 struct Compteur : platform::Clock::Service {
     platform::Clock::Service& service;
-    int pendants = 0;
+    int reveils = 0;
     explicit Compteur(platform::Clock::Service& s) : service(s) {}
     void debut() override { service.debut(); }
-    void pendant() override
+    void pendant() override { service.pendant(); }
+    void attends(std::int64_t ns) override
     {
-        ++pendants;
-        service.pendant();
+        ++reveils;
+        service.attends(ns);
     }
     void fin() override { service.fin(); }
 };
@@ -74,11 +76,11 @@ void BM_SommeilServi(benchmark::State& state)
     SpectreMain->PaintBox->installEventFilter(&peinture);
 
     double cpu = 0, duree = 0, repeint = 0, depasse = 0;
-    int pendants = 0;
+    int reveils = 0;
     for (auto _ : state) {
         QCoreApplication::processEvents();
         peinture.aNs = 0;
-        compteur.pendants = 0;
+        compteur.reveils = 0;
         std::atomic<std::int64_t> demandeNs{0};
         std::thread demandeur([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -93,12 +95,12 @@ void BM_SommeilServi(benchmark::State& state)
         demandeur.join();
         duree += (t1 - t0) / 1e9;
         depasse += (t1 - t0) / 1e6 - 1000;
-        pendants += compteur.pendants;
+        reveils += compteur.reveils;
         if (peinture.aNs > demandeNs) repeint += (peinture.aNs - demandeNs) / 1e6;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["cpu_pct"] = 100 * cpu / duree;
-    state.counters["slices_per_s"] = pendants / duree;
+    state.counters["wakes_per_s"] = reveils / duree;
     state.counters["repaint_ms"] = repeint / n;
     state.counters["overrun_ms"] = depasse / n;
 

@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QEventLoop>
 #include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <ctime>
@@ -36,6 +38,8 @@
 #include "platform/PaintBox.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
+#include "platform/ServiceAttentes.h"
+#include "simulator/ProcessusSim.h"
 #include "simulator/SimLink.h"
 
 namespace {
@@ -159,6 +163,106 @@ BENCHMARK(BM_Spectre400a700)
     ->Arg(j7305)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+namespace {
+
+// A short 6300 spectrum, 480-540 nm by 10 nm, through a pseudo-terminal at real time: lumetra-sim
+// started as `lumetra --simulate` starts it, the program on the real clock with its waits
+// serviced as in the program, its own event loop between them. The floor is that of the same
+// scan against the in-process simulated instrument on the virtual clock (as in
+// BM_Spectre400a700), so the figures say what real time adds to the protocol's least time.
+//
+// Counters: floor_s, the least the scan takes; virtual_run_s, the virtual clock's run (the
+// floor and this bench's 5 ms loop steps); real_run_s, the wall time of the run through the
+// pseudo-terminal; real_ratio = real_run_s / floor_s; real_added_ms_point, (real_run_s -
+// floor_s) per point.
+constexpr int DebutPty = 480, FinPty = 540, PasPty = 10, PointsPty = 9;
+
+void preparePty()
+{
+    spectro = Tspectro();
+    spectro.Jenway = j6300;
+    spectro.DebutLambda = DebutPty;
+    spectro.FinLambda = FinPty;
+    spectro.pasLambda = PasPty;
+    creeFenetres();
+    SpectreMain->resize(890, 477);
+    SpectreMain->show();
+}
+
+void BM_SpectrePty(benchmark::State& state)
+{
+    platform::ScriptedPrompts prompts;  // OK and Yes to every box
+    platform::PortMap ports;
+    ports.setSystemDevices({});
+    platform::PortMap::setCurrent(&ports);
+
+    // The floor, on the virtual clock.
+    double plancher = 0, virtuel = 0;
+    {
+        HorlogeBanc horloge;
+        platform::Clock::setCurrent(&horloge);
+        sim::FournisseurSim fournisseur;
+        sim::Appareil& appareil = fournisseur.ajoute("banc", sim::Modele::j6300);
+        appareil.optique().setVitesseReaction(0);
+        appareil.optique().setBruit(0);
+        ports.addPortOption(QStringLiteral("1=") + appareil.peripherique());
+        preparePty();
+        SpectreMain->ConnectBtn->click();
+        QCoreApplication::processEvents();
+        appareil.instrument().remplit(sim::Contenu::Solvant);
+        SpectreMain->BlancAction->trigger();
+        laisseTourner(horloge);
+        appareil.instrument().remplit(sim::Contenu::Echantillon);
+        const std::int64_t t0 = horloge.elapsedMs();
+        const std::size_t a0 = horloge.attentes.size();
+        SpectreMain->SpectreAction->trigger();
+        laisseTourner(horloge);
+        virtuel = (horloge.elapsedMs() - t0) / 1000.0;
+        plancher = virtuel - tempsAjoute(horloge, a0, appareil.emis(), t0, horloge.elapsedMs()) / 1000.0;
+        detruitFenetres();
+        platform::Clock::setCurrent(nullptr);
+    }
+
+    // The real run, through lumetra-sim on a pseudo-terminal.
+    QString erreur;
+    auto simulateur = sim::ProcessusSim::demarre(sim::Modele::j6300, {"--noise", "0"}, &erreur);
+    if (!simulateur) {
+        state.SkipWithError(("lumetra-sim : " + erreur).toStdString().c_str());
+        platform::PortMap::setCurrent(nullptr);
+        return;
+    }
+    ports.addPortOption(QStringLiteral("1=") + simulateur->peripherique());
+    platform::ServiceAttentes service;
+    preparePty();
+    SpectreMain->ConnectBtn->click();
+    auto boucle = [] {
+        while (enCours()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    QCoreApplication::processEvents();
+    SpectreMain->BlancAction->trigger();
+    boucle();
+    double reel = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        SpectreMain->SpectreAction->trigger();
+        boucle();
+        reel += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["floor_s"] = plancher;
+    state.counters["virtual_run_s"] = virtuel;
+    state.counters["real_run_s"] = reel / n;
+    state.counters["real_ratio"] = reel / n / plancher;
+    state.counters["real_added_ms_point"] = 1000 * (reel / n - plancher) / PointsPty;
+    detruitFenetres();
+    spectro = Tspectro();
+    platform::PortMap::setCurrent(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SpectrePty)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tests' access to the main window's spectrum block, here for the repaint of one point.
 class SpectreAcces {

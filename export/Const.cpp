@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -67,6 +68,7 @@ TConstanteDlg::TConstanteDlg(QWidget* parent) : QDialog(parent)
     NewPageCB->setGeometry(192, 0, 129, 153);
     NewPageCB->setItems({Fichier, Page, Colonne});
     NewPageCB->setItemIndex(0);
+    NewPageCB->OnClick = [this](platform::RadioGroup*) { suitEntree(); };
 
     CommEdit = boite(this, "CommEdit", 87, 160, 234, 23, false);
     Label3 = etiquette(this, QStringLiteral("Commentaire"), 8, 168, nullptr);
@@ -118,20 +120,34 @@ void TConstanteDlg::FormActivate()
     NewPageCB->setItemText(0, Fichier);
     NewPageCB->setItemText(1, colonneEnDeuxieme ? Colonne : Page);
     if (choisie >= NewPageCB->count()) NewPageCB->setItemIndex(NewPageCB->count() - 1);
+    suitEntree();
     nommeEntrees();
+}
+
+void TConstanteDlg::choisitEnvoi(ChoixEnvoi choix)
+{
+    NewPageCB->setItemIndex(std::min(static_cast<int>(choix), NewPageCB->count() - 1));
+    suitEntree();
+}
+
+void TConstanteDlg::suitEntree()
+{
+    switch (NewPageCB->itemIndex()) {
+    case 1: choixEnvoi_ = ChoixEnvoi::Suite; break;
+    case 2: choixEnvoi_ = ChoixEnvoi::Colonne; break;
+    default: choixEnvoi_ = ChoixEnvoi::NouveauFichier; break;
+    }
 }
 
 void TConstanteDlg::OKBtnClick()
 {
-    // The entry's text says the mode: the second entry reads "Nouvelle &colonne" only in column
-    // mode, where it keeps that mode, and "Nouvelle &page" otherwise.
-    const QString entree = NewPageCB->items().value(NewPageCB->itemIndex());
-    if (entree == Fichier)
-        modeMesurion = rFichier;
-    else if (entree == Page)
-        modeMesurion = rPage;
-    else if (entree == Colonne)
-        modeMesurion = rColonne;
+    // The second entry says its mode: "Nouvelle &colonne" only in column mode, where it keeps
+    // that mode, and "Nouvelle &page" otherwise.
+    switch (choixEnvoi_) {
+    case ChoixEnvoi::NouveauFichier: modeMesurion = rFichier; break;
+    case ChoixEnvoi::Suite: modeMesurion = NewPageCB->items().value(1) == Colonne ? rColonne : rPage; break;
+    case ChoixEnvoi::Colonne: modeMesurion = rColonne; break;
+    }
 
     const double v = StrToReelLocale(versUtf8(ValeurConstEdit->text()), std::numeric_limits<double>::quiet_NaN());
     if (std::isnan(v)) {

@@ -19,6 +19,12 @@ class RadioGroup;
 // How the next spectrum goes to Mesurion.
 enum TmodeMesurion { rFichier, rColonne, rPage };
 
+// The entry chosen under "Envoyer comme", by its place: a new file; the file's next piece (a new
+// page, or a new column while the spectra go in column mode); a spectrum added as a column to
+// the file just sent. The kinetics and Beer-Lambert sends add a page for the second entry and
+// start a new file for the other two.
+enum class ChoixEnvoi { NouveauFichier, Suite, Colonne };
+
 class TConstanteDlg : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +42,12 @@ public:
     void OKBtnClick();
     // The boxes as they stand, with avecConstante: what the texts and files read.
     ValeursConstante valeurs() const;
+
+    // The send choice, which the radio group shows and the operator sets there by any route.
+    ChoixEnvoi choixEnvoi() const { return choixEnvoi_; }
+    // Selects the entry; an entry not offered at the moment (the third one while only two are
+    // shown) selects the last entry.
+    void choisitEnvoi(ChoixEnvoi choix);
 
     TmodeMesurion modeMesurion = rFichier;
     bool AddColPermis = false;
@@ -62,6 +74,10 @@ protected:
 
 private:
     void nommeEntrees();
+    // The choice from the entry the group shows selected.
+    void suitEntree();
+
+    ChoixEnvoi choixEnvoi_ = ChoixEnvoi::NouveauFichier;
 };
 
 inline TConstanteDlg* ConstanteDlg = nullptr;

@@ -3,6 +3,9 @@
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QFileInfo>
+#include <climits>
+#include <utility>
+#include <dlfcn.h>
 
 #include "platform/Clock.h"
 
@@ -28,6 +31,22 @@ QDBusMessage appelle(const QDBusConnection& bus, const QDBusMessage& m, int dela
     while (!reponse.isFinished() && horloge.elapsedMs() - debut < delaiMs) horloge.sleep(PasAttenteMs);
     if (!reponse.isFinished()) return m.createErrorReply(QDBusError::NoReply, QStringLiteral("pas de réponse"));
     return reponse.reply();
+}
+
+void recoitSansLimite(const QDBusConnection& bus)
+{
+    using Limite = void (*)(void* connexion, long valeur);
+    // The library Qt's bus module runs on, already loaded with it.
+    static const auto [taille, descripteurs] = [] {
+        void* bibliotheque = ::dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NOLOAD);
+        if (!bibliotheque) return std::pair<Limite, Limite>{nullptr, nullptr};
+        return std::pair{reinterpret_cast<Limite>(::dlsym(bibliotheque, "dbus_connection_set_max_received_size")),
+                         reinterpret_cast<Limite>(::dlsym(bibliotheque, "dbus_connection_set_max_received_unix_fds"))};
+    }();
+    void* connexion = bus.internalPointer();
+    if (!connexion) return;
+    if (taille) taille(connexion, LONG_MAX);
+    if (descripteurs) descripteurs(connexion, LONG_MAX);
 }
 
 QDBusMessage appelleLeBus(const QDBusConnection& bus, const QString& methode, const QVariantList& arguments)

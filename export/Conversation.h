@@ -27,6 +27,15 @@ QString serviceDuProgramme(const QString& executable);
 // unanswered by then gives an error message, like any other failure.
 QDBusMessage appelle(const QDBusConnection& bus, const QDBusMessage& m, int delaiMs = DelaiReponseMs);
 
+// Lifts the bus library's limit on what a connection holds of the messages it received and has
+// not freed yet. Past that limit the library stops reading, and starts again from whichever
+// thread frees the message that brings it back under: with Qt 6.4 that is the main thread, where
+// the reader cannot be woken ("QSocketNotifier: Socket notifiers cannot be enabled or disabled
+// from another thread"), and the connection stays deaf for good. A burst of large calls from any
+// program on the bus reaches that limit (63 MB by default). Once for each connection; nothing
+// when the library is not there.
+void recoitSansLimite(const QDBusConnection& bus);
+
 // Asks the bus daemon itself.
 QDBusMessage appelleLeBus(const QDBusConnection& bus, const QString& methode, const QVariantList& arguments);
 

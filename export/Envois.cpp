@@ -9,18 +9,21 @@
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "instrument/Pilote.h"
-#include "platform/RadioGroup.h"
 
 namespace {
 
 ValeursConstante valeursDialogue() { return ConstanteDlg ? ConstanteDlg->valeurs() : ValeursConstante(); }
 
-int choixEnvoi() { return ConstanteDlg ? ConstanteDlg->NewPageCB->itemIndex() : 0; }
+ChoixEnvoi choixEnvoi() { return ConstanteDlg ? ConstanteDlg->choixEnvoi() : ChoixEnvoi::NouveauFichier; }
 
-void choisitEnvoi(int index)
+void choisitEnvoi(ChoixEnvoi choix)
 {
-    if (ConstanteDlg) ConstanteDlg->NewPageCB->setItemIndex(index);
+    if (ConstanteDlg) ConstanteDlg->choisitEnvoi(choix);
 }
+
+// The kinetics and Beer-Lambert texts have no columns: the second entry adds a page whatever
+// it reads, the others start a new file.
+Tenvoi ordreTableau() { return choixEnvoi() == ChoixEnvoi::Suite ? eAdd : eLoad; }
 
 }  // namespace
 
@@ -39,23 +42,23 @@ bool TFormDDE::EnvoieDonnees()
         metAuPressePapiers(TexteNouveauSpectre(*grapheSpectre, spectro, c, provenanceCourante()));
         livre = Execute(mode == rPage ? eAdd : eLoad);
     }
-    if (choixEnvoi() == 0) choisitEnvoi(1);
+    if (choixEnvoi() == ChoixEnvoi::NouveauFichier) choisitEnvoi(ChoixEnvoi::Suite);
     return livre;
 }
 
 bool TFormDDE::EnvoieDonneesCinetique(const Tgraphe& g, bool DDE)
 {
     metAuPressePapiers(TexteCinetique(g, valeursDialogue(), provenanceCourante()));
-    const bool livre = !DDE || Execute(choixEnvoi() == 1 ? eAdd : eLoad);
-    choisitEnvoi(1);
+    const bool livre = !DDE || Execute(ordreTableau());
+    choisitEnvoi(ChoixEnvoi::Suite);
     return livre;
 }
 
 bool TFormDDE::EnvoieDonneesBeer(const Tgraphe& g, const InconnusBeer* inconnus, bool DDE)
 {
     metAuPressePapiers(TexteBeer(g, valeursDialogue(), provenanceCourante(), inconnus));
-    const bool livre = !DDE || Execute(choixEnvoi() == 1 ? eAdd : eLoad);
-    choisitEnvoi(1);
+    const bool livre = !DDE || Execute(ordreTableau());
+    choisitEnvoi(ChoixEnvoi::Suite);
     return livre;
 }
 

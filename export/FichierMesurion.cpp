@@ -110,15 +110,22 @@ QByteArray TableauBeer(const Tgraphe& g)
     return octets(l);
 }
 
-bool FormatMZ3(const QString& nomFichier)
+FormatNom FormatDuNom(const QString& nomFichier)
 {
-    return QFileInfo(nomFichier).suffix().compare(QLatin1String("mz3"), Qt::CaseInsensitive) == 0;
+    const QString ext = QFileInfo(nomFichier).suffix();
+    auto est = [&ext](const char* e) { return ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0; };
+    if (est("mz3")) return FormatNom::mz3;
+    if (est("csv")) return FormatNom::csv;
+    if (est("jdx") || est("dx")) return FormatNom::jcamp;
+    return FormatNom::autre;
 }
+
+bool FormatMZ3(const QString& nomFichier) { return FormatDuNom(nomFichier) == FormatNom::mz3; }
 
 std::optional<QString> DemandeFichierDonnees()
 {
     std::optional<QString> nom = platform::Prompts::current().saveFile(
-        QStringLiteral("Sauvegarde données"), QStringLiteral("Mesurion (*.mz3);;Tableur ASCII (*.txt)"),
+        QStringLiteral("Sauvegarde données"), QStringLiteral("Mesurion (*.mz3);;Tableur ASCII (*.txt);;CSV (*.csv)"),
         QStringLiteral("MZ3"));
     if (!nom || nom->isEmpty()) return std::nullopt;
     // Some dialogs (the desktop's own) ignore the default suffix.

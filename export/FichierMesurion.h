@@ -20,11 +20,14 @@ QByteArray TableauCinetique(const Tgraphe& g, const ValeursConstante& c, const s
 QByteArray FichierBeer(const Tgraphe& g, const Provenance& p);
 QByteArray TableauBeer(const Tgraphe& g);
 
-// The data-file layout goes with a name whose extension is .mz3 in any letter case; any other
-// name gets the ASCII table, whichever filter the dialog showed.
+// The layout a file name asks for, by its extension in any letter case, whichever filter the
+// dialog showed: .mz3 the Mesurion data file, .csv comma-separated values, .jdx and .dx JCAMP-DX
+// (spectra only); any other name the window's other layout (the ASCII table, the spectrum file).
+enum class FormatNom { mz3, csv, jcamp, autre };
+FormatNom FormatDuNom(const QString& nomFichier);
 bool FormatMZ3(const QString& nomFichier);
 
-// The save dialog: title "Sauvegarde données", the Mesurion and ASCII filters, default suffix
+// The save dialog: title "Sauvegarde données", the Mesurion, ASCII and CSV filters, default suffix
 // MZ3 for a name typed without extension. nullopt when the operator cancels.
 std::optional<QString> DemandeFichierDonnees();
 

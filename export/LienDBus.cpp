@@ -27,6 +27,16 @@ bool repondAuPing(const QDBusConnection& bus, const QString& nom, const QString&
 
 }  // namespace
 
+QDBusConnection LienDBus::connexion()
+{
+    static const QString Nom = QStringLiteral("lumetra-lien");
+    QDBusConnection c(Nom);
+    if (c.isConnected()) return c;
+    // A session bus that was not there before may be there now.
+    QDBusConnection::disconnectFromBus(Nom);
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, Nom);
+}
+
 LienDBus::LienDBus(QString semaphore) : semaphore_(std::move(semaphore)) {}
 
 LienDBus::~LienDBus() { ferme(); }
@@ -38,8 +48,10 @@ bool LienDBus::lance(const QString& chemin) { return platform::lanceDetache(chem
 bool LienDBus::ouvre(const QString& service, const QString& sujet, const QString& chemin)
 {
     ferme();
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = connexion();
     if (!bus.isConnected()) return false;
+    // A burst of calls from another program must not leave the link deaf to Mesurion's answers.
+    conversation::recoitSansLimite(bus);
     const QString nom = conversation::nomBus(service);
     const QString objet = conversation::objet(sujet);
     if (!aUnProprietaire(bus, nom) && !chemin.isEmpty() && platform::lanceDetache(chemin)) {
@@ -61,7 +73,7 @@ bool LienDBus::execute(const QString& commande)
     if (!ouvert_) return false;
     QDBusMessage m = QDBusMessage::createMethodCall(nom_, objet_, conversation::Interface, QStringLiteral("Execute"));
     m << commande;
-    const QDBusMessage r = conversation::appelle(QDBusConnection::sessionBus(), m);
+    const QDBusMessage r = conversation::appelle(connexion(), m);
     const QVariantList a = r.arguments();
     return r.type() == QDBusMessage::ReplyMessage && a.size() == 1 && a[0].metaType() == QMetaType::fromType<bool>() &&
            a[0].toBool();
@@ -70,7 +82,7 @@ bool LienDBus::execute(const QString& commande)
 void LienDBus::ferme()
 {
     if (!ouvert_) return;
-    QDBusConnection::sessionBus().disconnect(nom_, objet_, conversation::Interface, QStringLiteral("Advise"),
+    connexion().disconnect(nom_, objet_, conversation::Interface, QStringLiteral("Advise"),
                                              {conversation::Item}, QString(), this, SLOT(advise(QString, QString)));
     ouvert_ = false;
 }

@@ -3,6 +3,7 @@
 // semaphore; it is started detached; the conversation is open once its name has an owner that
 // answers a ping, and carries a subscription to the item "ServeurItem" until it closes.
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +26,11 @@ public:
     void ferme() override;
 
     bool estOuvert() const { return ouvert_; }
+
+    // The link's own connection to the session bus, apart from the one the program's server
+    // answers on: a burst of calls to the server does not queue in front of Mesurion's answers.
+    // Not connected when there is no session bus.
+    static QDBusConnection connexion();
 
 private slots:
     // The item's data are never read.

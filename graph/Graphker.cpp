@@ -135,6 +135,7 @@ struct Tgraphe::Dessin {
     Tmonde mondeX, mondeY;
     bool quadrillage = true;
     std::vector<double> reperes;
+    std::size_t maxima = 0;
     std::int32_t debut = 0, fin = -1;
     Vecteur valeurs{};
 };
@@ -268,6 +269,7 @@ void Tgraphe::Draw()
     else
         TraceSpectre();
     for (const auto& r : ListeRepere) TraceRepere(*r);
+    if (Trace != tCinet) TraceMaxima();
     if (Trace == tCinet) {
         dessin_.reset();
         return;
@@ -284,6 +286,7 @@ void Tgraphe::Draw()
     d.quadrillage = quadrillage;
     d.reperes.clear();
     for (const auto& r : ListeRepere) d.reperes.push_back(r->Valeur);
+    d.maxima = Maxima.size();
 }
 
 bool Tgraphe::TraceNouveauxPoints(TRect* zone)
@@ -294,7 +297,8 @@ bool Tgraphe::TraceNouveauxPoints(TRect* zone)
     const int fin = std::min(spectro.FinLambda, TailleVecteur - 1);
     if (d.canvas != canvas || d.face != canvas->fontName() || !(d.LimiteFenetre == LimiteFenetre) ||
         !(d.LimiteCourbe == LimiteCourbe) || !(d.mondeX == *mondeX) || !(d.mondeY == *mondeY) ||
-        d.quadrillage != quadrillage || d.debut != debut || d.fin != fin || d.reperes.size() != ListeRepere.size())
+        d.quadrillage != quadrillage || d.debut != debut || d.fin != fin || d.reperes.size() != ListeRepere.size() ||
+        d.maxima != Maxima.size() || !Maxima.empty())
         return false;
     for (std::size_t i = 0; i < d.reperes.size(); ++i)
         if (d.reperes[i] != ListeRepere[i]->Valeur) return false;
@@ -463,6 +467,40 @@ void Tgraphe::TraceRepere(const Trepere& repere)
     WindowXY(repere.Valeur, 0, xi, yi);
     trait(c, xi, LimiteCourbe.top, xi, LimiteCourbe.bottom);
     c.setPenStyle(PenStyle::Solid);
+}
+
+void Tgraphe::TraceMaxima()
+{
+    if (!canvas || Maxima.empty()) return;
+    Canvas& c = *canvas;
+    Canvas::Session session(c);
+    const TRect& LC = LimiteCourbe;
+    c.setPenMode(PenMode::Copy);
+    c.setPenStyle(PenStyle::Solid);
+    c.setPenWidth(1);
+    c.setPenColor(platform::clBlack);
+    c.setFontColor(platform::clBlack);
+    // On paper the marks grow with the characters.
+    const int ecart = std::max(2, Marge);
+    const int longueur = std::max(4, 2 * Marge);
+    const std::size_t n = std::min<std::size_t>(Maxima.size(), 5);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Maximum& m = Maxima[k];
+        std::int32_t xi, yi;
+        WindowXY(m.lambda, m.A, xi, yi);
+        if (yi == -1 || xi <= LC.left || xi >= LC.right) continue;
+        const QString t = QString::number(m.lambda);
+        const int w = c.textWidth(t);
+        const int h = c.textHeight(t);
+        // Above the point, or below it when the top of the plot leaves no room.
+        const bool dessus = yi - ecart - longueur - h >= LC.top;
+        const int y1 = dessus ? yi - ecart : yi + ecart;
+        const int y2 = dessus ? y1 - longueur : y1 + longueur;
+        if (!dessus && y2 + h > LC.bottom) continue;
+        trait(c, xi, y1, xi, y2);
+        const int xt = std::clamp(xi - w / 2, LC.left + 1, std::max(LC.left + 1, LC.right - w));
+        c.textOut(xt, dessus ? y2 - h : y2, t);
+    }
 }
 
 void Tgraphe::AjouteRepere(double V, const std::string& T)

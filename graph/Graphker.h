@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/Maxima.h"
 #include "instrument/Cfgspect.h"
 
 namespace platform {
@@ -89,6 +90,10 @@ public:
     std::int32_t Xcroix = 0, Ycroix = 0;
     std::vector<std::unique_ptr<Trepere>> ListeRepere;
     bool Impression = false;
+    // The spectrum's absorption maxima, the most prominent first; Draw marks the first five on
+    // the curve (a black tick and the wavelength above it). The owner empties it while a scan
+    // runs.
+    std::vector<Maximum> Maxima;
 
     void Draw();
     // Draws the spectrum's slots filled since the last drawing over the picture it left on
@@ -114,6 +119,9 @@ public:
     void TraceCroix();
     void AfficheCroix(double x, double y);
     void TraceRepere(const Trepere& repere);
+    // The marks of the first five Maxima, inside the plotting rectangle (clear of the axes'
+    // labels).
+    void TraceMaxima();
     void AjouteRepere(double V, const std::string& T);
     void Reset();
     void Imprime();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "instrument/Modeles.h"
+#include "instrument/PositionLambda.h"
 #include "util/Outils.h"
 #include "util/Vecteur.h"
 
@@ -52,6 +53,8 @@ public:
     bool faireGOTO = false;
     Vecteur AbsBlanc{};
     std::string modelNumber;
+    // Where the instrument stands, as far as the program knows; unknown until the first move.
+    TPositionLambda Position;
 
     // Command texts, each ended by FinCommande.
     std::string getGetAbsLambda() const;

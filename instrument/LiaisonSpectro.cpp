@@ -85,6 +85,8 @@ void TLiaisonSpectro::InitAppareil()
     gotoEnCours = false;
     ObscuriteEnCours = false;
     blancEnCours73 = false;
+    // Found again or elsewhere, the instrument stands where it was left, or where it started.
+    spectro.Position.oubliee();
 
     changeEtat(esInit);
     if (ecouteur_) {
@@ -260,6 +262,7 @@ void TLiaisonSpectro::VoieSerieTriggerData(platform::PortSerie*, int TriggerHand
         if (modele().positionLue) {
             spectro.SetAbsLambda(chaineLue);
             if (ecouteur_) ecouteur_->saturation(spectro.sature);
+            spectro.Position.lue(spectro.LambdaCourante);
         }
         if (spectro.LambdaCourante != 0 && ecouteur_) {
             ecouteur_->lambdaMontree(spectro.LambdaCourante);
@@ -402,6 +405,7 @@ void TLiaisonSpectro::SetLambdaProche(int lambda)
     const std::uint64_t interruptions = interruptions_;
     envoie(spectro.GotoLambda(lambda));
     spectro.LambdaDemandee = lambda;
+    spectro.Position.envoyee(lambda);
     // Near a filter wavelength the instrument may change its filter as well: twice the wait.
     if (spectro.IsFiltreUV()) attends(spectro.TimeOutLambda());
     attends(spectro.TimeOutLambda());
@@ -440,6 +444,7 @@ void TLiaisonSpectro::SetLambdaLoin(int lambda)
 
     envoie(spectro.GotoLambda(lambda));
     spectro.LambdaDemandee = lambda;
+    spectro.Position.envoyee(lambda);
     gotoEnCours = true;
     for (int i = 0; i < n + 1 && gotoEnCours && VoieSerie.isOpen(); ++i) pasPort(1000);
     if (abandonneAttente(interruptions)) return;
@@ -468,6 +473,11 @@ double TLiaisonSpectro::getAbsorbance()
 
 // While a search runs, the port open is only being tried.
 bool TLiaisonSpectro::LiaisonOuverte() const { return VoieSerie.isOpen() && !detectionEnCours_; }
+
+std::optional<int> TLiaisonSpectro::LambdaInstrument() const
+{
+    return LiaisonOuverte() ? spectro.Position.lambda() : std::nullopt;
+}
 
 // ---- Stop
 
@@ -521,6 +531,7 @@ void TLiaisonSpectro::LiaisonPerdue()
     // nothing, so that "Connection" finds the instrument again once it is back.
     const TEtatSpectre run = termineRun();
     SupprimeTriggers();
+    spectro.Position.oubliee();
     liaisonPerdue_ = VoieSerie.lostDevice();
     changeEtat(esTest);
     if (ecouteur_) ecouteur_->runTermine(FinRun::perte, run);
@@ -553,6 +564,8 @@ void TLiaisonSpectro::LanceBlanc()
         // One scan, one current per step from debutEffectif; RecoitPointBlanc73 counts them.
         spectro.LambdaCourante = debutEffectif;
         demandeCourant(spectro.getScanDepuis(debutEffectif));
+        // The instrument moves by itself now, and stops where the scan or Stop leaves it.
+        spectro.Position.oubliee();
     } else {
         demandeAbsLambda();
     }
@@ -674,6 +687,7 @@ void TLiaisonSpectro::reprendBalayage73(int lambda)
     attends(spectro.TimeOutAbs);
     if (interruptions_ != interruptions) return;
     demandeCourant(spectro.getScanDepuis(lambda));
+    spectro.Position.oubliee();
 }
 
 void TLiaisonSpectro::CompleteBlanc()
@@ -752,6 +766,8 @@ void TLiaisonSpectro::LanceScan73xx(int debut, int fin)
         if (interruptions_ != interruptions) return;
         spectro.LambdaCourante = debutEffectif;
         demandeCourant(spectro.getScan());
+        // The instrument moves by itself now, and stops where the scan or Stop leaves it.
+        spectro.Position.oubliee();
         return;
     }
     // The 7300 takes the scan text as the range it will be asked for, then answers point

@@ -82,6 +82,7 @@ public:
     double getAbsorbance() override;
     void SetMode(Tmode Acq) override;
     bool LiaisonOuverte() const override;
+    std::optional<int> LambdaInstrument() const override;
 
     TEtatSpectre etat() const { return etat_; }
     Tmode AcquisitionEnCours() const { return acquisition_; }

@@ -3,6 +3,8 @@
 // the instrument: moves, zero, one reading, and the switch telling which acquisition holds the
 // instrument. They reach it through PiloteSpectro without knowing the main window's class.
 
+#include <optional>
+
 class Tgraphe;
 
 // Which kind of acquisition holds the instrument.
@@ -23,6 +25,10 @@ public:
     // False once the link to the instrument is lost (the device went away) until the operator
     // connects again: a run in progress stops and keeps what it measured.
     virtual bool LiaisonOuverte() const = 0;
+    // The wavelength the instrument stands at as far as the program knows: the last move sent
+    // to it, whoever sent it (a spectrum, a blank, another window); nullopt when unknown (no
+    // link, a connection not followed by a move yet, a scan the instrument ran by itself).
+    virtual std::optional<int> LambdaInstrument() const = 0;
 };
 
 // The main window while it exists, nullptr otherwise.

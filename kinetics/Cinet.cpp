@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "export/Const.h"
+#include "export/Csv.h"
 #include "export/FichierMesurion.h"
 #include "export/Spectdde.h"
 #include "graph/Graphker.h"
@@ -31,6 +32,7 @@
 #include "kinetics/ReglesCinet.h"
 #include "kinetics/SaisieDuree.h"
 #include "platform/Accessible.h"
+#include "platform/BoutonScinde.h"
 #include "platform/Clock.h"
 #include "platform/Ecriture.h"
 #include "platform/Hint.h"
@@ -70,7 +72,8 @@ protected:
 };
 
 // The character a key press types, as the edit boxes filter it: Enter is a carriage return;
-// keys that type nothing (arrows, Delete, Home...) give 0 and are left to the edit.
+// keys that type nothing (arrows, Delete, Home..., and the editing shortcuts Ctrl+A, Ctrl+C,
+// Ctrl+V, Ctrl+X, Ctrl+Z) give 0 and are left to the edit.
 char16_t caractereDe(const QKeyEvent* k)
 {
     switch (k->key()) {
@@ -80,6 +83,8 @@ char16_t caractereDe(const QKeyEvent* k)
     case Qt::Key_Delete: return 0;
     default: break;
     }
+    const Qt::KeyboardModifiers m = k->modifiers();
+    if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier)) return 0;
     const QString t = k->text();
     return t.size() == 1 ? t.at(0).unicode() : 0;
 }
@@ -177,6 +182,16 @@ void TCinetiqueForm::creeComposants()
     LectureS->setGeometry(570, 2, 6, 50);
     LectureS->hide();
 
+    AlerteLecture = new QLabel(BoutonsPanel);
+    AlerteLecture->setObjectName(QStringLiteral("AlerteLecture"));
+    AlerteLecture->setGeometry(582, 2, 200, 56);
+    AlerteLecture->setWordWrap(true);
+    AlerteLecture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette rouge = AlerteLecture->palette();
+    rouge.setColor(QPalette::WindowText, Qt::red);
+    AlerteLecture->setPalette(rouge);
+    AlerteLecture->hide();
+
     // Holds the keyboard without showing anything, so that the space bar steps through the
     // prompts whatever the operator clicked last.
     EditBidon = new QLineEdit(QStringLiteral("EditBidon"), BoutonsPanel);
@@ -213,6 +228,7 @@ void TCinetiqueForm::creeComposants()
     // Each prompt gives the keyboard back to the hidden box once it has done its work.
     auto branche = [this](QPushButton* b, void (TCinetiqueForm::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
+            platform::BoitesDe boites(this);
             (this->*handler)();
             EditBidon->setFocus();
         });
@@ -225,7 +241,10 @@ void TCinetiqueForm::creeComposants()
     DureeSpin->OnUpClick = [this] { DureeSpinUpClick(); };
     DureeSpin->OnDownClick = [this] { DureeSpinDownClick(); };
     Oscillo->OnPaint = [this](platform::PaintBox* s) { OscilloPaint(s); };
-    Timer->OnTimer = [this] { TimerTimer(); };
+    Timer->OnTimer = [this] {
+        platform::BoitesDe boites(this);
+        TimerTimer();
+    };
 }
 
 void TCinetiqueForm::creeBarreOutils()
@@ -246,6 +265,10 @@ void TCinetiqueForm::creeBarreOutils()
         a->setObjectName(QString::fromLatin1(nom));
         a->setCheckable(true);
         SavePopupMenu->addAction(a);
+        // The button shows the target's image however the item got ticked.
+        connect(a, &QAction::toggled, this, [this, a](bool coche) {
+            if (coche) SaveBtn->setIcon(a->icon());
+        });
         return a;
     };
     MesurionM = item("MesurionM", QStringLiteral("vers Mesurion"), QStyle::SP_ArrowRight);
@@ -290,15 +313,20 @@ void TCinetiqueForm::creeBarreOutils()
         if (*d.hint) platform::setHint(b, QString::fromUtf8(d.hint));
         platform::nommeAccessible(b, caption);
         const auto handler = d.handler;
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QToolButton::clicked, this, [this, handler] {
+            platform::BoitesDe boites(this);
+            (this->*handler)();
+        });
         ligne->addWidget(b);
         *d.bouton = b;
     }
     ligne->addStretch(1);
 
-    SaveBtn->setMenu(SavePopupMenu);
-    SaveBtn->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(SavePopupMenu, &QMenu::triggered, this, [this](QAction* a) { MesurionMClick(a); });
+    platform::boutonScinde(SaveBtn, SavePopupMenu);
+    connect(SavePopupMenu, &QMenu::triggered, this, [this](QAction* a) {
+        platform::BoitesDe boites(this);
+        MesurionMClick(a);
+    });
 }
 
 void TCinetiqueForm::FormCreate()
@@ -404,6 +432,7 @@ void TCinetiqueForm::SetEtat(TEtatAcquisition etat)
     SaveBtn->setVisible(a.SaveBtn);
     PanelDuree->setVisible(a.Panneaux);
     PanelAbs->setVisible(a.Panneaux);
+    montreAlerte();
     RepereBtn->setEnabled(a.RepereBtn);
     LambdaSE->setEnabled(a.LambdaSE);
     Timer->setInterval(periodeMinuterie(etat, DeltatMesure));
@@ -474,12 +503,21 @@ void TCinetiqueForm::TimerTimer()
     // Only the run that asked stores what comes back: Stop, RàZ or a close meanwhile end it.
     if (run == numeroRun_ && EtatAcq == eaEnCours) {
         ValeurCourante = valeur;
+        suivi_.lu(SecondesDepuis(InstantDebut), valeur != PasDeMesure);
+        montreAlerte();
         if (valeur != PasDeMesure)
             AjoutePoint();
         else if (PiloteSpectro && !PiloteSpectro->LiaisonOuverte())
             finSansLiaison();
     }
     reprend();
+}
+
+void TCinetiqueForm::montreAlerte()
+{
+    const QString texte = suivi_.alerte();
+    AlerteLecture->setText(texte);
+    AlerteLecture->setVisible(aspectEtat(EtatAcq).Panneaux && !texte.isEmpty());
 }
 
 void TCinetiqueForm::reprend()
@@ -528,7 +566,9 @@ void TCinetiqueForm::AjusteNombre()
     DureeEdit->setText(cinet::TexteDuree(DureeMesure));
     LabelDeltat->setText(cinet::TexteDeltat(DeltatMesure, false));
     Graphe->mondeX->maxi = DureeMesure;
-    if (EtatAcq == eaEnCours) Timer->setInterval(DeltatMesure * 1000);
+    // The sample already due stays at its time: an arrow pressed during a run must not put
+    // the next sample off.
+    if (EtatAcq == eaEnCours) Timer->changePeriode(DeltatMesure * 1000);
     repeint();
 }
 
@@ -538,6 +578,8 @@ void TCinetiqueForm::LambdaBtnClick()
     ZeroBtn->hide();
     LambdaBtn->hide();
     StartBtn->hide();
+    // The connected model's range, whatever model the window was made for.
+    bornesLambda();
     const int lambda = LambdaSE->value();
     const std::uint64_t changements = changementsLambda_;
     setCursor(Qt::WaitCursor);
@@ -563,10 +605,14 @@ void TCinetiqueForm::ZeroBtnClick()
 void TCinetiqueForm::StartBtnClick()
 {
     if (reglage_ > 0 || EtatAcq != eaAttente) return;
+    // Moved meanwhile: no run at another wavelength than the window's.
+    retrouveInstrument();
+    if (EtatAcq != eaAttente) return;
     InstantDebut = platform::Clock::current().timeOfDay();
     DejaSauve = false;
     Graphe->NbrePoints = 0;
     ++numeroRun_;
+    suivi_.reprend();
     SetEtat(eaEnCours);
     lectureEnAttente_ = false;
     TimerTimer();
@@ -593,6 +639,7 @@ void TCinetiqueForm::ResetBtnClick()
     SetEtat(eaAttente);
     PanelDuree->clear();
     PanelAbs->clear();
+    retrouveInstrument();
 }
 
 void TCinetiqueForm::ZeroBtnBisClick()
@@ -615,11 +662,43 @@ void TCinetiqueForm::LambdaSEChange()
     if (aspectEtat(EtatAcq).LambdaSE) SetEtat(eaReglageLambda);
 }
 
+bool TCinetiqueForm::LambdaChoisissable() const { return aspectEtat(EtatAcq).LambdaSE; }
+
+bool TCinetiqueForm::ChoisirLambda(int lambda)
+{
+    if (!LambdaChoisissable()) return false;
+    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    return true;
+}
+
 // ---- The window
 
 void TCinetiqueForm::FormActivate()
 {
     if (PiloteSpectro) PiloteSpectro->SetMode(mCinetique);
+    retrouveInstrument();
+}
+
+bool TCinetiqueForm::instrumentALaLongueur() const
+{
+    return PiloteSpectro && PiloteSpectro->LambdaInstrument() == LambdaSE->value();
+}
+
+void TCinetiqueForm::bornesLambda()
+{
+    LambdaSE->setMinValue(spectro.MiniLambda());
+    LambdaSE->setMaxValue(spectro.MaxiLambda);
+    // A value the model cannot reach comes within its range, as a changed wavelength.
+    LambdaSE->setValue(LambdaSE->value());
+}
+
+void TCinetiqueForm::retrouveInstrument()
+{
+    // A run holds the instrument, and its wavelength box with it.
+    if (EtatAcq == eaEnCours || reglage_ > 0) return;
+    bornesLambda();
+    const TEtatAcquisition e = EtatSelonInstrument(EtatAcq, instrumentALaLongueur());
+    if (e != EtatAcq) SetEtat(e);
 }
 
 void TCinetiqueForm::FormClose()
@@ -717,7 +796,7 @@ void TCinetiqueForm::SaveBtnClick()
 {
     QAction* cible = SaveGroupe->checkedAction();
     if (cible == MesurionM) {
-        if (!ConstanteDlg || ConstanteDlg->exec() != QDialog::Accepted) return;
+        if (!ConstanteDlg || platform::execSur(ConstanteDlg, this) != QDialog::Accepted) return;
         // Saved once Mesurion took the order: after a failed transfer closing still offers to save.
         if (FormDDE && FormDDE->EnvoieDonneesCinetique(*Graphe, true)) DejaSauve = true;
     } else if (cible == ClipM) {
@@ -740,8 +819,9 @@ void TCinetiqueForm::SauveFichier()
     FormatMZ3 = ::FormatMZ3(*nom);
     const ValeursConstante c = ConstanteDlg ? ConstanteDlg->valeurs() : ValeursConstante{};
     const QByteArray octets =
-        FormatMZ3 ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
-                  : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
+        FormatMZ3                             ? FichierCinetique(*Graphe, c, spectro.NomConstructeur(), provenanceCourante())
+        : FormatDuNom(*nom) == FormatNom::csv ? CsvCinetique(*Graphe)
+                                              : TableauCinetique(*Graphe, c, spectro.NomConstructeur());
     // A failure leaves any older file of that name as it was, and the run unsaved: the close
     // still offers to save it.
     const platform::ResultatEcriture r = platform::EcritFichier(*nom, octets);
@@ -789,6 +869,7 @@ bool TCinetiqueForm::event(QEvent* event)
 
 void TCinetiqueForm::closeEvent(QCloseEvent* event)
 {
+    platform::BoitesDe boites(this);
     FormClose();
     retourDialogue_ = false;
     event->accept();
@@ -806,6 +887,7 @@ void TCinetiqueForm::showEvent(QShowEvent* event)
             move(g.center() - QPoint(width() / 2, height() / 2));
         }
     }
+    retrouveInstrument();
     EditBidon->setFocus();
 }
 

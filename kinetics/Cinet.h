@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "kinetics/EtatsCinet.h"
+#include "kinetics/LecturesCinet.h"
 
 class QAction;
 class QActionGroup;
@@ -54,6 +55,11 @@ public:
     void ResetBtnClick();
     void ZeroBtnBisClick();
     void LambdaSEChange();
+    // A wavelength chosen elsewhere (the spectrum's menu), taken as if the operator had typed it
+    // in the wavelength box: clamped to the model's range, and the window at its wavelength
+    // step. False, with nothing changed, while the box is closed (a run).
+    bool ChoisirLambda(int lambda);
+    bool LambdaChoisissable() const;
 
     // ---- The window
     void FormActivate();
@@ -101,6 +107,8 @@ public:
     QLabel* PanelDuree;
     QLabel* PanelAbs;
     QWidget* LectureS;
+    // Beside the panels during a run whose readings fail, until one comes back.
+    QLabel* AlerteLecture;
     QLineEdit* EditBidon;
     QPushButton* ZeroBtn;
     QPushButton* LambdaBtn;
@@ -149,7 +157,18 @@ private:
     void finSansLiaison();
     // Once the instrument is free: the zero and the reading asked for meanwhile.
     void reprend();
+    // The instrument is known to stand at the wavelength of the box.
+    bool instrumentALaLongueur() const;
+    // The box's limits are those of the connected model.
+    void bornesLambda();
+    // Shown, activated, reset or about to start: the set-up made for the window holds only
+    // when the instrument still stands at its wavelength (EtatSelonInstrument).
+    void retrouveInstrument();
 
+    // Shows or hides AlerteLecture from suivi_ and the state.
+    void montreAlerte();
+
+    cinet::SuiviLectures suivi_;
     // A move or zero of this window is under way.
     int reglage_ = 0;
     // A reading of the run is on its way.

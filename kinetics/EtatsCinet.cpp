@@ -23,4 +23,17 @@ int periodeMinuterie(TEtatAcquisition etat, std::uint16_t DeltatMesure)
     return aspectEtat(etat).Minuterie ? DeltatMesure * 1000 : 2000;
 }
 
+TEtatAcquisition EtatSelonInstrument(TEtatAcquisition etat, bool aSaLongueur)
+{
+    if (aSaLongueur) return etat;
+    switch (etat) {
+    case eaReglageZero:
+    case eaAttente: return eaReglageLambda;
+    case eaReglageLambda:
+    case eaEnCours:
+    case eaTerminee: break;
+    }
+    return etat;
+}
+
 const char* nomEtat(TEtatAcquisition etat) { return Noms[etat]; }

@@ -31,5 +31,13 @@ const AspectEtat& aspectEtat(TEtatAcquisition etat);
 // The timer's period in milliseconds in that state.
 int periodeMinuterie(TEtatAcquisition etat, std::uint16_t DeltatMesure);
 
+// The state the window goes to when it is shown again, activated, reset or about to start, as
+// the instrument stands: at the window's wavelength (aSaLongueur) nothing changes; anywhere else,
+// or nobody knows where (a spectrum, a blank, the other window or a connection moved it), the
+// set-up and the zero made for the window no longer hold, and it goes back to its wavelength
+// step, then the zero. A run under way holds the instrument, and a finished run stays to be
+// saved: both are left as they are (RàZ then leads to the wavelength step).
+TEtatAcquisition EtatSelonInstrument(TEtatAcquisition etat, bool aSaLongueur);
+
 // For messages and test traces.
 const char* nomEtat(TEtatAcquisition etat);

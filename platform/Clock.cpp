@@ -46,11 +46,18 @@ void Clock::setService(Service* s)
 }
 Clock::Service* Clock::service() { return serviceInstalle; }
 
+void Clock::Service::attends(std::int64_t ns)
+{
+    pendant();
+    const std::int64_t tranche = std::int64_t{TrancheParDefautMs} * 1000000;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns < tranche ? ns : tranche));
+}
+
 void Clock::sommeilServi(std::int64_t tranche, const std::function<std::int64_t()>& reste,
                          const std::function<void(std::int64_t)>& dort)
 {
     Service* s = serviceInstalle;
-    if (!s || dansLeService || tranche <= 0 || std::this_thread::get_id() != filDuService) {
+    if (!s || dansLeService || tranche < 0 || std::this_thread::get_id() != filDuService) {
         if (const std::int64_t r = reste(); r > 0) dort(r);
         return;
     }
@@ -60,6 +67,11 @@ void Clock::sommeilServi(std::int64_t tranche, const std::function<std::int64_t(
         Service* s;
         ~Fin() { travailDuService([this] { s->fin(); }); }
     } fin{s};
+    if (tranche == 0) {
+        // The service waits in the sleep's place, with the clock's view of what is left.
+        for (std::int64_t r = reste(); r > 0; r = reste()) travailDuService([s, r] { s->attends(r); });
+        return;
+    }
     for (;;) {
         if (reste() <= 0) break;
         travailDuService([s] { s->pendant(); });
@@ -70,7 +82,8 @@ void Clock::sommeilServi(std::int64_t tranche, const std::function<std::int64_t(
 }
 
 RealClock::RealClock()
-    : startNs_(monotonicNs()), startTimeOfDay_(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0)
+    : startNs_(monotonicNs()), wallStartNs_(startNs_),
+      startTimeOfDay_(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0)
 {
 }
 
@@ -80,7 +93,7 @@ void RealClock::sleep(int ms)
     // The end is fixed first: the service's work eats into the slices, not into the sleep.
     const std::int64_t fin = monotonicNs() + static_cast<std::int64_t>(ms * 1e6 * scale_);
     sommeilServi(
-        std::int64_t{TrancheMs} * 1000000, [fin] { return fin - monotonicNs(); },
+        0, [fin] { return fin - monotonicNs(); },
         [](std::int64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); });
 }
 
@@ -92,6 +105,14 @@ std::int64_t RealClock::elapsedMs() const
 double RealClock::timeOfDay() const
 {
     const double t = startTimeOfDay_ + elapsedMs() / 86400000.0;
+    return t - static_cast<std::int64_t>(t);
+}
+
+std::int64_t RealClock::wallElapsedMs() const { return (monotonicNs() - wallStartNs_) / 1000000; }
+
+double RealClock::wallTimeOfDay() const
+{
+    const double t = startTimeOfDay_ + (monotonicNs() - wallStartNs_) / 86400e9;
     return t - static_cast<std::int64_t>(t);
 }
 

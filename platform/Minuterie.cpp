@@ -1,7 +1,10 @@
 #include "Minuterie.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "Clock.h"
 #include "Retenue.h"
@@ -11,7 +14,10 @@ namespace platform {
 Minuterie::Minuterie(QObject* parent) : QObject(parent)
 {
     reel_.setTimerType(Qt::PreciseTimer);
-    connect(&reel_, &QTimer::timeout, this, [this] { sonne(generation_); });
+    connect(&reel_, &QTimer::timeout, this, [this] {
+        if (std::exchange(periodeAReprendre_, false)) reel_.start(periodeReelle());
+        sonne(generation_);
+    });
 }
 
 Minuterie::~Minuterie() { desarme(); }
@@ -19,7 +25,19 @@ Minuterie::~Minuterie() { desarme(); }
 void Minuterie::setInterval(int ms)
 {
     interval_ = ms < 0 ? 0 : ms;
-    if (enabled_) arme();
+    if (enabled_) demarre();
+}
+
+void Minuterie::changePeriode(int ms)
+{
+    ms = ms < 0 ? 0 : ms;
+    if (ms == interval_) return;
+    interval_ = ms;
+    // On the virtual clock the event due stays scheduled, and schedules the next one at the
+    // period it then finds.
+    if (!enabled_ || !reel_.isActive()) return;
+    reel_.start(std::max(reel_.remainingTime(), 0));
+    periodeAReprendre_ = true;
 }
 
 void Minuterie::setEnabled(bool on)
@@ -27,27 +45,62 @@ void Minuterie::setEnabled(bool on)
     if (on == enabled_) return;
     enabled_ = on;
     if (on)
-        arme();
+        demarre();
     else
         desarme();
+}
+
+void Minuterie::suitFenetre(QWidget* fenetre)
+{
+    if (fenetre_) fenetre_->removeEventFilter(this);
+    fenetre_ = fenetre;
+    fenetreCachee_ = fenetre && fenetre->isHidden();
+    if (fenetre) fenetre->installEventFilter(this);
+    if (enabled_) demarre();
+}
+
+bool Minuterie::arme() const { return arme_; }
+
+bool Minuterie::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shown or hidden by the program; the window system's minimising and restoring are
+    // spontaneous and change nothing.
+    if (watched == fenetre_ && !event->spontaneous() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const bool cachee = event->type() == QEvent::Hide;
+        if (cachee != fenetreCachee_) {
+            fenetreCachee_ = cachee;
+            if (enabled_) demarre();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Minuterie::desarme()
 {
     ++generation_;
+    arme_ = false;
+    periodeAReprendre_ = false;
     reel_.stop();
 }
 
-void Minuterie::arme()
+int Minuterie::periodeReelle() const
+{
+    double echelle = 1.0;
+    if (auto* r = dynamic_cast<RealClock*>(&Clock::current())) echelle = r->timeScale();
+    return static_cast<int>(interval_ * echelle);
+}
+
+void Minuterie::demarre()
 {
     desarme();
+    if (fenetre_ && fenetreCachee_) return;
+    arme_ = true;
     if (auto* v = dynamic_cast<VirtualClock*>(&Clock::current())) {
         planifie(v, generation_, v->elapsedMs() + interval_);
         return;
     }
-    double echelle = 1.0;
-    if (auto* r = dynamic_cast<RealClock*>(&Clock::current())) echelle = r->timeScale();
-    reel_.start(static_cast<int>(interval_ * echelle));
+    reel_.start(periodeReelle());
 }
 
 void Minuterie::planifie(VirtualClock* v, std::uint64_t generation, std::int64_t aMs)

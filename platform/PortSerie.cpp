@@ -377,7 +377,8 @@ void PortSerie::deliverFromLoop()
 void PortSerie::trace(bool sent, const char* bytes, std::size_t n)
 {
     if (!Tracing || TraceSize <= 0 || n == 0) return;
-    const std::int64_t ms = Clock::current().elapsedMs();
+    // The wall clock's: under a time scale, the stamps still say when the bytes went by.
+    const std::int64_t ms = Clock::current().wallElapsedMs();
     for (std::size_t i = 0; i < n; ++i) trace_.push_back({ms, sent, bytes[i]});
     while (trace_.size() > static_cast<std::size_t>(TraceSize)) {
         trace_.pop_front();
@@ -388,13 +389,13 @@ void PortSerie::trace(bool sent, const char* bytes, std::size_t n)
 void PortSerie::log(const QString& text)
 {
     if (!Logging || LogSize <= 0) return;
-    log_.push_back({Clock::current().elapsedMs(), text});
+    log_.push_back({Clock::current().wallElapsedMs(), text});
     while (log_.size() > static_cast<std::size_t>(LogSize)) log_.pop_front();
 }
 
 bool PortSerie::writeTrace() const
 {
-    std::string out = "# Trace de la voie série : Tx octets émis, Rx octets reçus ; temps du programme en secondes\n";
+    std::string out = "# Trace de la voie série : Tx octets émis, Rx octets reçus ; secondes de la montre depuis le lancement\n";
     if (traceDropped_)
         out += "# " + std::to_string(traceDropped_) + " octets plus anciens non conservés\n";
     // One line per run of bytes going the same way in the same millisecond, 16 at most.
@@ -417,7 +418,7 @@ bool PortSerie::writeTrace() const
 
 bool PortSerie::writeLog() const
 {
-    std::string out = "# Journal de la voie série ; temps du programme en secondes\n";
+    std::string out = "# Journal de la voie série ; secondes de la montre depuis le lancement\n";
     for (const LogEntry& e : log_) out += stamp(e.ms) + " " + e.text.toStdString() + "\n";
     return save(LogName, out);
 }

@@ -15,6 +15,7 @@ QString& title()
 }
 
 Prompts* byDefault = nullptr;
+QWidget* (*trouveProprietaire)() = nullptr;
 
 // Without a display and before the program installs its dialogs: every box is answered as if
 // cancelled (OK when it has no other button), every dialog cancelled.
@@ -57,9 +58,13 @@ void Prompts::setCurrent(Prompts* p) { installed = p; }
 
 void Prompts::setDefault(Prompts* p) { byDefault = p; }
 
+QWidget* Prompts::proprietaire() { return trouveProprietaire ? trouveProprietaire() : nullptr; }
+
+void Prompts::setTrouveProprietaire(QWidget* (*trouve)()) { trouveProprietaire = trouve; }
+
 Answer ScriptedPrompts::message(const QString& caption, const QString& text, Icon icon, Buttons buttons)
 {
-    asked.push_back({Kind::Message, caption, text, icon, buttons});
+    asked.push_back({Kind::Message, caption, text, icon, buttons, {}, {}, proprietaire()});
     Answer a = buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     if (!answers_.empty()) {
         a = answers_.front();
@@ -70,7 +75,7 @@ Answer ScriptedPrompts::message(const QString& caption, const QString& text, Ico
 
 std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt, const QString&)
 {
-    asked.push_back({Kind::Input, caption, prompt});
+    asked.push_back({Kind::Input, caption, prompt, Icon::None, Buttons::Ok, {}, {}, proprietaire()});
     return take(inputs_);
 }
 
@@ -78,6 +83,7 @@ std::optional<QString> ScriptedPrompts::openFile(const QString& caption, const Q
 {
     Asked a{Kind::OpenFile, caption, {}};
     a.filter = filter;
+    a.proprietaire = proprietaire();
     asked.push_back(a);
     return take(files_);
 }
@@ -88,6 +94,7 @@ std::optional<QString> ScriptedPrompts::saveFile(const QString& caption, const Q
     Asked a{Kind::SaveFile, caption, {}};
     a.filter = filter;
     a.suffix = defaultSuffix;
+    a.proprietaire = proprietaire();
     asked.push_back(a);
     return take(files_);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
@@ -52,11 +53,42 @@ public:
     // (QtPrompts::installeParDefaut). Without them every box is answered as cancelled.
     static void setDefault(Prompts* p);
 
+    // The window the boxes asked for now belong to: the innermost BoitesDe's window while it is
+    // shown, otherwise the active window (nullptr when there is none).
+    static QWidget* proprietaire();
+    // How that window is found: installed by Qt's dialogs (lumetra_platform_widgets), which know
+    // the windows; without them the boxes belong to no window.
+    static void setTrouveProprietaire(QWidget* (*trouve)());
+
     // The application's title, which boxes given no caption show. Kept here rather than as
     // Qt's application display name, which Qt would add to the title of every window.
     static QString applicationTitle();
     static void setApplicationTitle(const QString& title);
 };
+
+// While one lives, the boxes asked for belong to the window given: they are shown transient for
+// it, and it is the active window again once they close. A window opens one around everything it
+// does that may ask something (its buttons' handlers, its closing), so that a box asked for after
+// another dialog closed, or from a timer, still comes over it.
+class BoitesDe {
+public:
+    explicit BoitesDe(QWidget* fenetre);
+    ~BoitesDe();
+    BoitesDe(const BoitesDe&) = delete;
+    BoitesDe& operator=(const BoitesDe&) = delete;
+
+private:
+    QWidget* avant_;
+};
+
+// Runs the modal dialog d over the window fenetre, d belonging to another window or to none:
+// d is shown transient for fenetre (the window manager keeps a dialog with the window it belongs
+// to, and would otherwise bring that one to the front), belongs back where it did once closed,
+// and fenetre is the active window again. Boxes asked for meanwhile belong to fenetre.
+int execSur(QDialog* d, QWidget* fenetre);
+
+// Makes w's window the active one again, if it is shown (after a box over it closed).
+void rendLaMain(QWidget* w);
 
 // Qt's dialogs, in lumetra_platform_widgets.
 class QtPrompts : public Prompts {
@@ -85,6 +117,7 @@ public:
         Buttons buttons = Buttons::Ok;
         QString filter{};  // file dialogs
         QString suffix{};  // save dialog: the default suffix
+        QWidget* proprietaire = nullptr;  // Prompts::proprietaire() when it was asked
     };
 
     ScriptedPrompts() { Prompts::setCurrent(this); }

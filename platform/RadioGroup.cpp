@@ -12,10 +12,18 @@ RadioGroup::RadioGroup(const QString& caption, QWidget* parent)
     group_->setExclusive(true);
     // Dialogs give their groups a fixed size: keep the room for the texts.
     grid_->setContentsMargins(4, 2, 2, 2);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
-        index_ = id;
-        if (OnClick) OnClick(this);
+    // A click toggles its button before it reports the click; keys and accessibility actions may
+    // only toggle it. The selection follows the toggle, whichever came.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) choisi(id);
     });
+}
+
+void RadioGroup::choisi(int id)
+{
+    if (parCode_ || id == index_) return;
+    index_ = id;
+    if (OnClick) OnClick(this);
 }
 
 void RadioGroup::setColumns(int n)
@@ -58,10 +66,12 @@ void RadioGroup::setItemText(int index, const QString& text)
 void RadioGroup::setItemIndex(int index)
 {
     index_ = (index >= 0 && index < count()) ? index : -1;
+    parCode_ = true;
     // An exclusive group cannot uncheck its checked button; lift the rule for the moment.
     group_->setExclusive(false);
     for (QAbstractButton* b : group_->buttons()) b->setChecked(group_->id(b) == index_);
     group_->setExclusive(true);
+    parCode_ = false;
 }
 
 QRadioButton* RadioGroup::button(int index) const { return qobject_cast<QRadioButton*>(group_->button(index)); }

@@ -35,16 +35,21 @@ public:
 
     QRadioButton* button(int index) const;
 
-    // Runs when the user selects an item (not when code sets the index).
+    // Runs when an item becomes the selected one however it was chosen: a click, the keyboard
+    // (space, the arrows within the group), an accessibility action (Press or Toggle), or a
+    // button's own toggle()/setChecked(true). Not when the group itself is set from code
+    // (setItemIndex, the list changed).
     std::function<void(RadioGroup* sender)> OnClick;
 
 private:
     void rebuild();
+    void choisi(int id);
     QGridLayout* grid_;
     QButtonGroup* group_;
     QStringList items_;
     int columns_ = 1;
     int index_ = -1;
+    bool parCode_ = false;
 };
 
 }  // namespace platform

@@ -7,11 +7,14 @@
 #include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 
 namespace platform {
 
 ServiceAttentes::ServiceAttentes()
 {
+    reveil_.setSingleShot(true);
+    reveil_.setTimerType(Qt::PreciseTimer);
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     Clock::setService(this);
 }
@@ -31,6 +34,26 @@ void ServiceAttentes::pendant()
 {
     if (!QCoreApplication::instance()) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ServiceAttentes::attends(std::int64_t ns)
+{
+    // Below a millisecond no timer wakes the loop in time. And a widget's timer held for the end
+    // of the sleep keeps falling due, since its owner stops it only once it has the event (an
+    // item view's layout after a change of its cells): woken by it, the loop would spin. In both
+    // cases the wait goes by slices, what has come done between them.
+    constexpr std::int64_t Milliseconde = 1000000;
+    const bool minuterieRetenue = std::any_of(retenus_.begin(), retenus_.end(), [](const Retenu& r) {
+        return r.type == QEvent::Timer && !r.cible.isNull();
+    });
+    if (!QCoreApplication::instance() || ns < Milliseconde || minuterieRetenue) {
+        Clock::Service::attends(ns);
+        return;
+    }
+    // The timer falls due at most a millisecond before the end; the clock then asks for the rest.
+    reveil_.start(static_cast<int>(std::min<std::int64_t>(ns / Milliseconde, INT_MAX)));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    reveil_.stop();
 }
 
 void ServiceAttentes::fin()

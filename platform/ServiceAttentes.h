@@ -1,9 +1,10 @@
 #pragma once
 // The windows during the link's waits. Installed by the application as the clock's service
-// (platform/Clock.h), it turns every real-clock sleep of the main thread into short slices
-// during which the windows repaint and lay out (paint, resize, expose, newly shown windows) and
-// accessibility requests are answered, while everything the program reacts to waits for the
-// sleep to end:
+// (platform/Clock.h), it runs the event loop in place of every real-clock sleep of the main
+// thread until the sleep's end, woken by the events and timers that come (and by a timer at the
+// end) rather than at fixed slices, so that a wait costs what an idle program does: the windows
+// repaint and lay out (paint, resize, expose, newly shown windows) and accessibility requests
+// are answered as they come, while everything the program reacts to waits for the sleep to end:
 //
 // - the operator's keyboard and mouse (and the window manager's close request) stay in the
 //   window system's queue: the slices process events without user input;
@@ -23,6 +24,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 #include <vector>
 
@@ -44,6 +46,7 @@ public:
 
     void debut() override;
     void pendant() override;
+    void attends(std::int64_t ns) override;
     void fin() override;
 
 protected:
@@ -51,6 +54,8 @@ protected:
 
 private:
     std::optional<Retenue> retenue_;
+    // Wakes the event loop at the sleep's end.
+    QTimer reveil_;
     RelaisAccessible relais_;
     // Events of widgets that wait for the end of the sleep: one of each kind per widget (and per
     // timer).

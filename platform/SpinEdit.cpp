@@ -41,6 +41,13 @@ int SpinEdit::clamp(int v) const
 
 void SpinEdit::setValue(int v) { QSpinBox::setValue(clamp(v)); }
 
+void SpinEdit::saisitValeur(int v)
+{
+    const int avant = value();
+    setValue(v);
+    if (value() == avant && OnChange) OnChange(this);
+}
+
 void SpinEdit::stepBy(int steps)
 {
     const long long target = static_cast<long long>(value()) + static_cast<long long>(steps) * singleStep();

@@ -30,6 +30,9 @@ public:
     // Clamps v to the limits when they differ, then shows it; OnChange runs only when the
     // shown value changes.
     void setValue(int v);
+    // v as if the operator had typed it and confirmed it: clamped as by setValue, and OnChange
+    // runs even when the value shown stays the same.
+    void saisitValeur(int v);
     int clamp(int v) const;
 
     // Runs after every change of the shown value, whoever made it.

@@ -1,9 +1,8 @@
-# The link's waits: the hold on the events the program reacts to and the window timer on the
-# program's clock (Qt Core, with the core), the service that keeps the windows painting and the
-# accessibility interface answering during the sleeps, and its relay on the accessibility bus.
+# The link's waits: the hold on the events the program reacts to (Qt Core, with the core), the
+# service that keeps the windows painting and the accessibility interface answering during the
+# sleeps, and its relay on the accessibility bus.
 target_sources(lumetra_platform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Retenue.cpp ${CMAKE_CURRENT_LIST_DIR}/Retenue.h
-  ${CMAKE_CURRENT_LIST_DIR}/Minuterie.cpp ${CMAKE_CURRENT_LIST_DIR}/Minuterie.h
 )
 add_library(lumetra_platform_waits STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ServiceAttentes.cpp ${CMAKE_CURRENT_LIST_DIR}/ServiceAttentes.h

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target of fuzz/ with libFuzzer, under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
-#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: reponses, dispatcher, nombres, ini, fichier, macro, or tous
+#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: reponses, dispatcher, nombres, ini, fichier, jcamp, macro, or tous
 #                                        (every target in turn); SECONDS: 60 by default, per target
 #
 # Builds with clang in build-fuzz/ (the compiler cache is shared), then runs the target from its
@@ -11,7 +11,7 @@
 # replays it from then on. Prints executions per second and totals at the end of each target.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cibles=(reponses dispatcher nombres ini fichier macro)
+cibles=(reponses dispatcher nombres ini fichier jcamp macro)
 # Where each target's program is built: fuzz/, but Mesurion's commands beside their tests.
 executable() { if [ "$1" = macro ]; then echo "$build/tests/export/fuzz_macro"; else echo "$build/fuzz/fuzz_$1"; fi; }
 

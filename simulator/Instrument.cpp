@@ -220,7 +220,8 @@ void Instrument::lance(const Commande& c, const std::vector<int>& arguments)
     case Operation::Lecture:
     case Operation::Lampe:
         cuveAvantMesure();
-        apresOccupation(fiche_.mesureMs, [this] {
+        apresOccupation(fiche_.mesureMs, [this, op = c.operation] {
+            mesures_.push_back({op, static_cast<int>(std::lround(position())), ordonnanceur_.maintenantMs()});
             if (fiche_.lecture == FormatReponse::Courant) {
                 repondLigne(texteCourant(optique_.litCourant(position(), tS(), true)), false);
                 return;
@@ -243,7 +244,10 @@ void Instrument::lance(const Commande& c, const std::vector<int>& arguments)
         break;
     case Operation::Zero:
         cuveApresZero();
-        apresOccupation(fiche_.zeroMs, [this] { zero(); });
+        apresOccupation(fiche_.zeroMs, [this] {
+            mesures_.push_back({Operation::Zero, static_cast<int>(std::lround(position())), ordonnanceur_.maintenantMs()});
+            zero();
+        });
         break;
     case Operation::Deplacement: {
         const int lambda = arguments[0];

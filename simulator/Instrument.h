@@ -123,6 +123,13 @@ struct CommandeRecue {
     bool reconnue;
 };
 
+// A reading or a zero as the instrument made it: where the motor stood (nm, rounded) and when.
+struct MesureFaite {
+    Operation operation;  // Lecture, Lampe or Zero
+    int lambda;
+    std::int64_t aMs;
+};
+
 class Instrument {
 public:
     // How long a request may wait after the previous one while the auto cuvette, holding the
@@ -167,6 +174,8 @@ public:
     std::optional<std::vector<int>> plageBalayage() const { return plage_; }
     double courantReference() const { return reference_; }
     const std::vector<CommandeRecue>& historique() const { return historique_; }
+    // Every reading and zero made since power-on, with the wavelength it was made at.
+    const std::vector<MesureFaite>& mesures() const { return mesures_; }
 
     // The line. envoie receives the bytes the instrument puts on the line now.
     std::function<void(const std::string&)> envoie;
@@ -212,6 +221,7 @@ private:
     std::string tampon_;
     bool ligneAbimee_ = false;
     std::vector<CommandeRecue> historique_;
+    std::vector<MesureFaite> mesures_;
     std::int64_t libreA_ = 0;  // the end of the command being served
     std::int64_t derniereRequete_ = 0;
     bool apresMouvement_ = false;

@@ -22,12 +22,14 @@
 
 #include "platform/Clock.h"
 #include "simulator/HotePty.h"
+#include "util/Outils.h"
 
 namespace {
 
 const char* const Aide = R"(Usage : lumetra-sim [options]
 Spectrophotomètre simulé sur un pseudo-terminal. Le chemin du périphérique est écrit sur
 la première ligne de la sortie ; ouvrir ce périphérique comme un port série.
+Les nombres s'écrivent avec une virgule ou un point (0,5 ou 0.5).
 
   --model MODELE          j6300 (défaut), j6305, j6310, j6315, j6320, genova, j7300, j7305
   --sample NOM            échantillon de la cuve : violet (défaut), permanganate, riboflavine
@@ -128,9 +130,8 @@ double reel(const Arguments& a, const std::string& nom, double defaut, double mi
 {
     auto it = a.valeurs.find(nom);
     if (it == a.valeurs.end()) return defaut;
-    char* fin = nullptr;
-    const double v = std::strtod(it->second.c_str(), &fin);
-    if (it->second.empty() || *fin != '\0' || !(v >= mini && v <= maxi))
+    double v = 0;
+    if (!LitReelOption(it->second, v) || !(v >= mini && v <= maxi))
         arrete("valeur incorrecte pour --" + nom + " : " + it->second);
     return v;
 }
@@ -139,11 +140,10 @@ int entier(const Arguments& a, const std::string& nom, int defaut, int mini, int
 {
     auto it = a.valeurs.find(nom);
     if (it == a.valeurs.end()) return defaut;
-    char* fin = nullptr;
-    const long v = std::strtol(it->second.c_str(), &fin, 10);
-    if (it->second.empty() || *fin != '\0' || v < mini || v > maxi)
+    int v = 0;
+    if (!LitEntierOption(it->second, v) || v < mini || v > maxi)
         arrete("valeur incorrecte pour --" + nom + " : " + it->second);
-    return int(v);
+    return v;
 }
 
 // The link of --link, removed when the program ends, however it ends but SIGKILL. A signal
@@ -207,11 +207,8 @@ bool commande(const std::string& ligne, sim::Instrument& instrument)
     if (espace != std::string::npos) valeur = ligne.substr(espace + 1);
     while (!valeur.empty() && (valeur.back() == '\r' || valeur.back() == ' ')) valeur.pop_back();
     if (mot == "concentration") {
-        for (char& c : valeur)
-            if (c == ',') c = '.';
-        char* fin = nullptr;
-        const double c = std::strtod(valeur.c_str(), &fin);
-        if (valeur.empty() || *fin != '\0' || !(c >= 0)) return false;
+        double c = 0;
+        if (!LitReelOption(valeur, c) || !(c >= 0)) return false;
         instrument.optique().setConcentration(c);
         std::cerr << "lumetra-sim : concentration " << instrument.optique().concentration() << std::endl;
         return true;

@@ -284,6 +284,15 @@ double StrToReel(const std::string& text)
     return litNombre(s, sep, v) ? v : PasDeMesure;
 }
 
+bool LitReelOption(const std::string& text, double& out)
+{
+    std::string s = text;
+    if (const auto virgule = s.find(','); virgule != std::string::npos) s[virgule] = '.';
+    return litNombre(s, '.', out);
+}
+
+bool LitEntierOption(const std::string& text, int& out) { return litEntier(text, out); }
+
 std::string ReelToStrPoint(double x)
 {
     std::string t = FormatGeneral(x, 7, 2);

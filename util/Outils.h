@@ -21,6 +21,12 @@ double StrToReel(const std::string& text);
 // Reads a number written with the locale's decimal separator only (no "," / "." swap, so 0.5 is
 // not a number where the separator is ","); defaut when the text is not such a number.
 double StrToReelLocale(const std::string& text, double defaut);
+// Numbers of the command line and of commands typed to the programs: a point or a comma as
+// decimal separator whatever the locale (0.1 and 0,1 alike), spaces around; false when text is
+// not such a number, and out is left alone.
+bool LitReelOption(const std::string& text, double& out);
+// A signed decimal integer, nothing around it, within the range of int.
+bool LitEntierOption(const std::string& text, int& out);
 // FormatGeneral(x, 7, 2) with "." whatever the locale.
 std::string ReelToStrPoint(double x);
 // FormatGeneral(x, 4, D) with D = 2 for |x| < 1e-10 or |x| >= 1e10, else 1.

@@ -51,7 +51,7 @@ std::string versUtf8(const QString& s) { return s.toStdString(); }
 
 QDateTime maintenant()
 {
-    const double jour = platform::Clock::current().timeOfDay();
+    const double jour = platform::Clock::current().wallTimeOfDay();
     const int ms = std::clamp(static_cast<int>(std::lround(jour * 86400000.0)), 0, 86399999);
     return QDateTime(QDate::currentDate(), QTime::fromMSecsSinceStartOfDay(ms));
 }

@@ -15,7 +15,8 @@ QString depuisCp1252(const std::string& octets);
 QString depuisUtf8(const std::string& s);
 std::string versUtf8(const QString& s);
 
-// Today's date with the time of day of the program's clock (the virtual clock in tests).
+// Today's date with the wall time of day of the program's clock (the virtual clock in tests):
+// under a time scale, the time the operator's watch shows.
 QDateTime maintenant();
 // The locale's short date, one space, its long time: 14/12/2024 10:05:00.
 QString texteDateHeure(const QDateTime& moment);

@@ -26,6 +26,10 @@ TEST(Options, CommandLinesThatAreUnderstood)
          false, false, {}, false, {}, {{1, "/dev/ttyS0"}, {3, "/dev/pts/4"}}, 1.0},
         {{"--time-scale", "0.05", "--simulate"}, false, false, {}, true, {}, {}, 0.05},
         {{"--time-scale=1"}, false, false, {}, false, {}, {}, 1.0},
+        // A French operator writes a comma; either separator is read whatever the locale.
+        {{"--time-scale", "0,1"}, false, false, {}, false, {}, {}, 0.1},
+        {{"--time-scale=0,25"}, false, false, {}, false, {}, {}, 0.25},
+        {{"--time-scale", "5e-2"}, false, false, {}, false, {}, {}, 0.05},
     };
     for (const Cas& c : cas) {
         const AnalyseOptions r = analyseOptions(c.args);
@@ -57,7 +61,9 @@ TEST(Options, CommandLinesThatAreRefusedWithTheReason)
         {{"--port"}, "--port"},
         {{"--time-scale", "0"}, "--time-scale"},
         {{"--time-scale", "1.5"}, "--time-scale"},
-        {{"--time-scale", "0,5"}, "--time-scale"},
+        {{"--time-scale", "0,1.5"}, "--time-scale"},
+        {{"--time-scale", "0.1.5"}, "--time-scale"},
+        {{"--time-scale", "0,1x"}, "--time-scale"},
         {{"--time-scale", "-0.1"}, "--time-scale"},
         {{"--time-scale"}, "--time-scale"},
         {{"--vitesse"}, "--vitesse"},

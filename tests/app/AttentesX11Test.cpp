@@ -6,7 +6,7 @@
 // mouse click is made through the X server.
 //
 // What must hold: a window uncovered, enlarged or shown while the program sleeps is painted
-// before that sleep ends; accessibility requests are answered inside the sleep they came in;
+// inside that sleep (decided from the program's events, not from elapsed time); accessibility requests are answered inside the sleep they came in;
 // Stop, pressed through the accessibility interface or clicked during a sleep, runs only once the
 // sleep is over, at the event processing of a full step or of the event loop, where a click has
 // always taken effect, and ends the run. The intervals measured are printed, and kept in the
@@ -156,24 +156,75 @@ protected:
     std::int64_t stopNs = 0;
 };
 
+// Whether a window change was taken up inside the sleeps is decided from events, not from how
+// long anything took: the program's side notes, for every expose of the two windows (Qt hands
+// the expose of a window already shown to it as a paint event of the window), which change of
+// the observer it follows and how many slices of sleep had begun; a change must be taken up
+// before the sleeps have begun more than TranchesAuPlus slices after it (a slice may start
+// before the X event has reached the program). Qt puts an exposed window on the screen while it
+// handles the expose, and the observer checks that the screen shows it painted.
 TEST_F(BancX11, WindowsArePaintedInsideTheSleepsOfAScan)
 {
+    constexpr std::int64_t TranchesAuPlus = 3;
+    HorlogeEspion::ServiceEspion tranches;
     ObservateurX x;
     ASSERT_TRUE(x.pret());
+    x.compteur = [&tranches] { return tranches.tranches(); };
+
+    struct Expose {
+        const QWindow* fenetre;
+        std::int64_t changement;  // the observer's changes carried out before it
+        std::int64_t tranche;     // slices begun before it
+        bool dansUnSommeil;
+    };
+    std::vector<Expose> exposes;
+    struct Note : QObject {
+        std::function<void(QObject*)> f;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Expose || e->type() == QEvent::Paint) f(o);
+            return false;
+        }
+    } note;
+    const QWindow* principale = m().windowHandle();
+    const QWindow* apropos = nullptr;
+    note.f = [&](QObject* o) {
+        const auto* w = qobject_cast<const QWindow*>(o);
+        if (w && (w == principale || w == apropos))
+            exposes.push_back({w, x.changements(), tranches.tranches(), horloge.dort()});
+    };
+    qApp->installEventFilter(&note);
     x.sonde(static_cast<xcb_window_t>(m().winId()), 200);
 
     // A window shown just before the scan's first move: its first paint comes during the move's waits.
     AboutBox->move(0, m().frameGeometry().bottom() + 100);  // over the backdrop, clear of the probes
     const auto about = static_cast<xcb_window_t>(AboutBox->winId());
+    apropos = AboutBox->windowHandle();
     x.attendsApparition(about, maintenantNs());
+    const std::int64_t trancheMontree = tranches.tranches();
     AboutBox->show();
     m().SpectreAction->trigger();
     ASSERT_TRUE(tourne([this] { return !enCours(); }, 60000));
+    // The probe under way is painted by the event loop, which must run until it is over.
+    x.demandeArret();
+    tourne([&x] { return x.termine(); }, 15000);
     x.arrete();
+    qApp->removeEventFilter(&note);
     AboutBox->hide();
+
+    // The first expose of window w after a change, nullptr when none came.
+    auto apres = [&](const QWindow* w, std::int64_t changement, std::int64_t tranche) -> const Expose* {
+        for (const Expose& e : exposes)
+            if (e.fenetre == w && e.changement >= changement && e.tranche >= tranche) return &e;
+        return nullptr;
+    };
+    const Expose* montree = apres(apropos, 0, trancheMontree);
+    ASSERT_NE(montree, nullptr) << "the window shown was never exposed";
+    EXPECT_LE(montree->tranche - trancheMontree, TranchesAuPlus) << "the window shown waited for the end of a sleep";
 
     const std::vector<Sonde> sondes = x.sondes();
     int dansUnSommeil = 0;
+    int sansEvenement = 0;
     std::vector<double> toutes;
     double pire = 0;
     double pireParGenre[3] = {0, 0, 0};
@@ -183,17 +234,24 @@ TEST_F(BancX11, WindowsArePaintedInsideTheSleepsOfAScan)
         toutes.push_back(s.ms());
         pire = std::max(pire, s.ms());
         pireParGenre[s.genre] = std::max(pireParGenre[s.genre], s.ms());
-        const HorlogeEspion::Sommeil* z = horloge.sommeilA(s.debutNs);
-        if (!z || z->finNs - s.debutNs < MargeNs) continue;
-        ++dansUnSommeil;
-        EXPECT_LT(s.finNs, z->finNs) << "a window " << genres[s.genre] << " waited for the end of a " << z->ms << " ms sleep";
+        if (s.genre == Sonde::Apparait) continue;
+        // A change the program heard nothing of before the next one (the X server may give back
+        // an uncovered area by itself) says nothing about the program.
+        const Expose* e = apres(principale, s.changement, 0);
+        if (!e || e->changement != s.changement) {
+            ++sansEvenement;
+            continue;
+        }
+        EXPECT_LE(e->tranche - s.tranche, TranchesAuPlus)
+            << "the window " << genres[s.genre] << " (change " << s.changement << ") waited for the end of a sleep";
+        dansUnSommeil += e->dansUnSommeil;
     }
-    EXPECT_GE(dansUnSommeil, 10) << "too few probes fell inside the scan's sleeps to show anything";
+    EXPECT_GE(dansUnSommeil, 5) << "too few changes were taken up inside the scan's sleeps to show anything";
     const bool apparue = std::any_of(sondes.begin(), sondes.end(), [](const Sonde& s) { return s.genre == Sonde::Apparait; });
     EXPECT_TRUE(apparue);
-    std::printf("fenêtres : %zu sondes (%d dans un sommeil), non peintes au plus %.1f ms (découverte %.1f, "
-                "agrandie %.1f, montrée %.1f), médiane %.1f ms\n",
-                sondes.size(), dansUnSommeil, pire, pireParGenre[0], pireParGenre[1], pireParGenre[2], mediane(toutes));
+    std::printf("fenêtres : %zu sondes (%d prises dans un sommeil, %d sans événement du programme), non peintes au "
+                "plus %.1f ms (découverte %.1f, agrandie %.1f, montrée %.1f), médiane %.1f ms\n",
+                sondes.size(), dansUnSommeil, sansEvenement, pire, pireParGenre[0], pireParGenre[1], pireParGenre[2], mediane(toutes));
     RecordProperty("non_peinte_max_ms", std::to_string(pire));
     RecordProperty("non_peinte_mediane_ms", std::to_string(mediane(toutes)));
 }

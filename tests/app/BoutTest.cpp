@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "util/Outils.h"
 #include <string>
 #include <vector>
 
@@ -161,7 +163,8 @@ TEST(Bout, EachFamilyGivesTheSampleLessTheSolventAtEveryStep)
             const int lambda = 400 + 2 * static_cast<int>(i - 3);
             const auto tab = l[i].find('\t');
             ASSERT_EQ(l[i].substr(0, tab), std::to_string(lambda));
-            EXPECT_NEAR(std::stod(l[i].substr(tab + 1)), echantillon(a, lambda), Bruit) << lambda;
+            // The file writes absorbances with the locale's separator: read back as the program reads them.
+            EXPECT_NEAR(StrToReel(l[i].substr(tab + 1)), echantillon(a, lambda), Bruit) << lambda;
         }
     }
 }

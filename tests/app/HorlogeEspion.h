@@ -59,6 +59,32 @@ public:
         return nullptr;
     }
 
+    // Counts the slices of the serviced sleeps, in place of the service the program installed
+    // (which still does the work of each slice). Install after the program's service.
+    class ServiceEspion : public platform::Clock::Service {
+    public:
+        ServiceEspion() : vrai_(platform::Clock::service()) { platform::Clock::setService(this); }
+        ~ServiceEspion() override
+        {
+            if (platform::Clock::service() == this) platform::Clock::setService(vrai_);
+        }
+        ServiceEspion(const ServiceEspion&) = delete;
+        ServiceEspion& operator=(const ServiceEspion&) = delete;
+        void debut() override { vrai_->debut(); }
+        void pendant() override
+        {
+            ++tranches_;
+            vrai_->pendant();
+        }
+        void fin() override { vrai_->fin(); }
+        // Any thread: the slices begun so far.
+        std::int64_t tranches() const { return tranches_; }
+
+    private:
+        platform::Clock::Service* vrai_;
+        std::atomic<std::int64_t> tranches_{0};
+    };
+
 private:
     platform::RealClock reelle_;
     int profondeur_ = 0;

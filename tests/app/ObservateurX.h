@@ -7,9 +7,11 @@
 //
 // Probes, one every period, in turn: uncover (a cover mapped over the middle of the window, then
 // taken away) and enlarge (the window made wider and taller, then given its size back). Each
-// probe times the interval from the moment the X server has carried out the change to the first
-// reading of the uncovered or added area without the colour. A window newly shown is timed from
-// the moment the program asked for it to the first reading of the whole window without it.
+// change is numbered as it is sent, so that the program's side can tell which of its events
+// came after it. Each probe times the interval from that moment to the first
+// reading of the uncovered or added area without the colour (figures to print: under load the
+// observer's own readings come late). A window newly shown is timed from the moment the program
+// asked for it to the first reading of the whole window without it.
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -20,6 +22,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -36,6 +39,11 @@ struct Sonde {
     enum Genre { Decouvre, Agrandit, Apparait } genre;
     std::int64_t debutNs;
     std::int64_t finNs;  // -1: still unpainted when the observation ended
+    // The number of the change (ObservateurX::changements() counts it from the moment it is
+    // sent); 0 for a window newly shown, which the program asked for itself.
+    std::int64_t changement = 0;
+    // What ObservateurX::compteur said right after the change (the program's sleep slices).
+    std::int64_t tranche = 0;
     double ms() const { return finNs < 0 ? -1 : (finNs - debutNs) / 1e6; }
 };
 
@@ -62,6 +70,8 @@ public:
     ObservateurX& operator=(const ObservateurX&) = delete;
 
     bool pret() const { return pret_; }
+    // Read on the observer's thread right after each change; set before sonde().
+    std::function<std::int64_t()> compteur;
 
     // Starts the probes of window w every periodeMs on the observer's thread.
     void sonde(xcb_window_t w, int periodeMs)
@@ -77,6 +87,17 @@ public:
         std::lock_guard<std::mutex> l(m_);
         apparitions_.push_back({w, debutNs});
     }
+    // Asks the probes to end without waiting: the one under way is finished, and the program
+    // must keep its event loop running for it until termine().
+    void demandeArret()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            enMarche_ = false;
+        }
+        reveil_.notify_all();
+    }
+    bool termine() const { return termine_; }
     // Ends the probes (the one under way is finished); the results stay.
     void arrete()
     {
@@ -88,6 +109,8 @@ public:
         reveil_.notify_all();
         fil_.join();
     }
+    // Any thread: the changes sent to the X server so far (uncover, enlarge), numbered from 1.
+    std::int64_t changements() const { return changements_; }
     std::vector<Sonde> sondes() const
     {
         std::lock_guard<std::mutex> l(m_);
@@ -198,10 +221,14 @@ private:
         xcb_map_window(c_, cache);
         synchronise();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // Numbered before it is sent: the program may see its expose before the observer sees
+        // the server's answer.
+        const std::int64_t n = ++changements_;
         xcb_destroy_window(c_, cache);
         synchronise();
+        const std::int64_t tranche = compteur ? compteur() : 0;
         const std::int64_t debut = maintenantNs();
-        note({Sonde::Decouvre, debut, attendsPeint(cible_, {zone})});
+        note({Sonde::Decouvre, debut, attendsPeint(cible_, {zone}), n, tranche});
     }
 
     void agrandit()
@@ -210,11 +237,13 @@ private:
         if (!g) return;
         constexpr int Plus = 64;
         const std::uint32_t grand[] = {std::uint32_t(g->l + Plus), std::uint32_t(g->h + Plus)};
+        const std::int64_t n = ++changements_;
         xcb_configure_window(c_, cible_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, grand);
         synchronise();
+        const std::int64_t tranche = compteur ? compteur() : 0;
         const std::int64_t debut = maintenantNs();
         note({Sonde::Agrandit, debut,
-              attendsPeint(cible_, {{g->l, 0, Plus, g->h + Plus}, {0, g->h, g->l + Plus, Plus}})});
+              attendsPeint(cible_, {{g->l, 0, Plus, g->h + Plus}, {0, g->h, g->l + Plus, Plus}}), n, tranche});
         const std::uint32_t avant[] = {std::uint32_t(g->l), std::uint32_t(g->h)};
         xcb_configure_window(c_, cible_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, avant);
         synchronise();
@@ -247,6 +276,10 @@ private:
 
     void tourne()
     {
+        struct Fin {
+            std::atomic<bool>& t;
+            ~Fin() { t = true; }
+        } fin{termine_};
         for (int n = 0;; ++n) {
             apparitions();
             if (n % 2 == 0)
@@ -272,6 +305,8 @@ private:
     bool enMarche_ = false;
     std::vector<Apparition> apparitions_;
     std::vector<Sonde> sondes_;
+    std::atomic<std::int64_t> changements_{0};
+    std::atomic<bool> termine_{false};
 };
 
 }  // namespace attentes

@@ -8,10 +8,14 @@
 // Most rows run the in-process instrument on the virtual clock; the last ones run lumetra-sim
 // on a real pseudo-terminal (ended mid-scan, garbage on the line), on the real clock sped up.
 // The kinetics and Beer-Lambert windows read through the same link, one reading at a time: a
-// single reading has no second one to disagree with it.
+// single reading has no second one to disagree with it. A reading that brings nothing is never
+// stored: the kinetics window says so beside its panels while it lasts, the Beer-Lambert window
+// in a message box when a standard, a typed value or an unknown sample is refused for it.
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -58,8 +62,10 @@ constexpr std::int64_t ApresPerte = 1000 + 250;
 constexpr std::int64_t Reprise = 2 * 2500 + 600 + 2 * UneSeconde + 250;
 
 // The kinetics and Beer-Lambert windows read through the main window's link: a kinetics run of
-// 2 s over 120 s, and standards recorded one by one with the space bar.
-enum class Phase { Recherche, Deplacement, Zero, Blanc, Spectre, Cinetique, Beer };
+// 2 s over 120 s, and Beer-Lambert points recorded one by one in each mode: by the record button
+// (Beer), as standards of a calibration (BeerEtalon) or values of the keyboard mode
+// (BeerClavier) typed and entered, as unknown samples after three standards (BeerInconnu).
+enum class Phase { Recherche, Deplacement, Zero, Blanc, Spectre, Cinetique, Beer, BeerEtalon, BeerClavier, BeerInconnu };
 enum class Issue { Seule, Stop, Perte };                       // how the phase ends
 enum class Ecran { Trouve, Introuvable, Echo, Perdu };         // what the window says afterwards
 enum class Voie { Virtuelle, Pty };
@@ -92,6 +98,9 @@ const char* nomPhase(Phase p)
     case Phase::Spectre: return "spectrum";
     case Phase::Cinetique: return "kinetics";
     case Phase::Beer: return "Beer-Lambert";
+    case Phase::BeerEtalon: return "Beer-Lambert standards";
+    case Phase::BeerClavier: return "Beer-Lambert keyboard values";
+    case Phase::BeerInconnu: return "Beer-Lambert unknown samples";
     }
     return "";
 }
@@ -155,6 +164,8 @@ public:
 
     bool enCours() const { return grapheSpectre->etatSpectre == esBlancEnCours || grapheSpectre->etatSpectre == esSpectreEnCours; }
 };
+
+bool phaseBeer(Phase p) { return p == Phase::Beer || p == Phase::BeerEtalon || p == Phase::BeerClavier || p == Phase::BeerInconnu; }
 
 class PosteVirtuel : public Poste {
 public:
@@ -291,7 +302,7 @@ void verifieEcran(const Cellule& c, Poste& p)
     switch (c.ecran) {
     case Ecran::Trouve:
         // A reading that never came leaves the link waiting for one, as it should.
-        if (c.phase == Phase::Cinetique || c.phase == Phase::Beer)
+        if (c.phase == Phase::Cinetique || phaseBeer(c.phase))
             EXPECT_TRUE(grapheSpectre->etatSpectre == esAttente || grapheSpectre->etatSpectre == esAbsorbance);
         else
             EXPECT_EQ(grapheSpectre->etatSpectre, esAttente);
@@ -415,16 +426,25 @@ void executeAcquisition(const Cellule& c)
         });
         ASSERT_TRUE(avantPanne) << "the run ended before " << ArmeCinetique << " samples";
         bool stopActif = false;
+        bool alerteAvantStop = false;
         if (c.issue == Issue::Stop) {
             p.stopApres(
                 [&] {
                     stopA = p.t();
                     stopActif = enCours() && f.StopBtn->isVisible() && f.StopBtn->isEnabled();
+                    alerteAvantStop = f.AlerteLecture->isVisible();
                     f.StopBtn->click();
                 },
                 {});
         }
         p.tourneTantQue(enCours, 3600 * 1000, {});
+        if (c.issue == Issue::Stop) {
+            // Every reading since the fault brought nothing: the window says so.
+            EXPECT_TRUE(alerteAvantStop) << "readings failing and nothing said";
+            EXPECT_TRUE(f.AlerteLecture->text().startsWith(QStringLiteral("Pas de mesure depuis ")))
+                << f.AlerteLecture->text().toStdString();
+        }
+        EXPECT_FALSE(f.AlerteLecture->isVisible()) << "a word on failing readings outlives the run";
         const std::int64_t fin = p.t();
         // The first sample past the duration ends it: one interval and one reading later.
         verifieFin(c, p, {fin - debut, (f.DureeMesure + f.DeltatMesure) * 1000 + UneSeconde, armeA, stopA, stopActif});
@@ -446,19 +466,62 @@ void executeAcquisition(const Cellule& c)
         ASSERT_TRUE(f.ZeroBtn->isEnabled());
         f.ZeroBtn->click();
         p.appareil().instrument().remplit(sim::Contenu::Echantillon);
-        for (int i = 0; i < EtalonsAvant; ++i) f.EnregistreBtn->click();
+        // The mode, as the mode dialog leaves it: concentrations up to 1 mol/L, values 0 to 10.
+        const bool clavier = c.phase == Phase::BeerEtalon || c.phase == Phase::BeerClavier;
+        if (c.phase != Phase::Beer) {
+            f.ModeAcq = c.phase == Phase::BeerClavier ? maClavier : maBeer;
+            f.concMax = 1;
+            f.Graphe->mondeX->mini = 0;
+            f.Graphe->mondeX->maxi = 10;
+            f.InitAttente();
+        }
+        // "1" reads the same under every decimal separator.
+        const auto etalon = [&f] {
+            f.ClavierEdit->setText(QStringLiteral("1"));
+            f.ClavierEditKeyPress();
+        };
+        for (int i = 0; i < EtalonsAvant; ++i) {
+            if (clavier || c.phase == Phase::BeerInconnu)
+                etalon();
+            else
+                f.EnregistreBtn->click();
+        }
         ASSERT_EQ(f.Graphe->NbrePoints, EtalonsAvant);
         avantPanne = points(*f.Graphe);
         messagesAvant = p.prompts().messages().size();
         p.panne(c);
+        std::size_t refus = 0;
         for (int i = 0; i < EtalonsApres; ++i) {
             SCOPED_TRACE(i);
+            const int avant = f.Graphe->NbrePoints + f.NbreCalc;
+            const std::size_t dits = p.prompts().messages().size();
             const std::int64_t debut = p.t();
-            f.EnregistreBtn->click();
+            if (clavier)
+                etalon();
+            else
+                f.EnregistreBtn->click();
             // One reading: its one-second deadline, what the fault adds.
             EXPECT_LE(p.t() - debut, UneSeconde + c.margeMs) << "the reading returns";
+            const bool pris = f.Graphe->NbrePoints + f.NbreCalc == avant + 1;
+            EXPECT_TRUE(pris || f.Graphe->NbrePoints + f.NbreCalc == avant);
+            // A reading that brought nothing is refused and the window says why, except in the
+            // increment mode and once the link is gone (the main window says that).
+            const bool ditPourquoi = !pris && c.phase != Phase::Beer && m.liaison().LiaisonOuverte();
+            EXPECT_EQ(p.prompts().messages().size(), dits + (ditPourquoi ? 1 : 0));
+            if (ditPourquoi) {
+                EXPECT_EQ(p.prompts().messages().back(), TexteSansMesure());
+                ++refus;
+            }
+            if (clavier) {
+                EXPECT_EQ(f.ClavierEdit->text(), pris ? QString() : QStringLiteral("1")) << "the typed value";
+            }
             // The operator takes a second before the next one; the port finds a lost device.
             p.avance(1000);
+        }
+        messagesAvant += refus;
+        if (c.phase == Phase::BeerInconnu) {
+            // Every unknown sample stored is what the instrument reads.
+            for (int k = 0; k < f.NbreCalc; ++k) EXPECT_EQ(f.AbsCalc[k], avantPanne->y.front()) << "unknown sample " << k;
         }
         if (c.issue == Issue::Perte) {
             ASSERT_GE(p.perteA(), 0);
@@ -497,7 +560,7 @@ void executeAcquisition(const Cellule& c)
 
 void execute(const Cellule& c)
 {
-    if (c.phase == Phase::Cinetique || c.phase == Phase::Beer) {
+    if (c.phase == Phase::Cinetique || phaseBeer(c.phase)) {
         executeAcquisition(c);
         return;
     }
@@ -546,6 +609,9 @@ void execute(const Cellule& c)
     }
     case Phase::Cinetique:
     case Phase::Beer:
+    case Phase::BeerEtalon:
+    case Phase::BeerClavier:
+    case Phase::BeerInconnu:
         break;
     case Phase::Blanc:
     case Phase::Spectre: {
@@ -748,6 +814,20 @@ void executeTable(Voie voie)
         {"gone", j6300, Beer, parti, Perte, Perdu},
         {"garbage on two replies", j7305, Beer, parasites(4, 2), Seule, Trouve},
         {"gone", j7305, Beer, parti, Perte, Perdu},
+        // The same standards typed as concentrations, as values of the keyboard mode, and
+        // unknown samples after three standards: a reading that brings nothing is refused.
+        {"echo", j6300, BeerEtalon, echo, Seule, Trouve},
+        {"silence", j6300, BeerEtalon, muet, Seule, Trouve},
+        {"garbage on every reply", j6300, BeerEtalon, parasites(4, -1), Seule, Trouve},
+        {"a reply without CR", j6300, BeerEtalon, sansCR, Seule, Trouve},
+        {"gone", j6300, BeerEtalon, parti, Perte, Perdu},
+        {"echo", j6300, BeerClavier, echo, Seule, Trouve},
+        {"silence", j6300, BeerClavier, muet, Seule, Trouve},
+        {"garbage on two replies", j7305, BeerClavier, parasites(4, 2), Seule, Trouve},
+        {"echo", j6300, BeerInconnu, echo, Seule, Trouve},
+        {"silence", j6300, BeerInconnu, muet, Seule, Trouve},
+        {"garbage on every reply", j6300, BeerInconnu, parasites(4, -1), Seule, Trouve},
+        {"gone", j7305, BeerInconnu, parti, Perte, Perdu},
         // lumetra-sim on a pseudo-terminal: ended mid-scan, and garbage on three replies from the
         // middle of the scan on (one reply for the search, two for the move to 496 nm, two or
         // three per point come first).

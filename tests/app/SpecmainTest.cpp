@@ -320,7 +320,7 @@ TEST(SetMode, EnablesTheAcquisitionsThatMayRunWhateverTheState)
         for (const Cas& c : cas) {
             grapheSpectre->etatSpectre = etat;
             m.MajAffichage();
-            ConstanteDlg->NewPageCB->setItemIndex(2);
+            ConstanteDlg->choisitEnvoi(ChoixEnvoi::Colonne);
             const std::vector<std::string> avant = actionsActives(m);
 
             m.liaison().SetMode(c.mode);
@@ -329,6 +329,7 @@ TEST(SetMode, EnablesTheAcquisitionsThatMayRunWhateverTheState)
             EXPECT_EQ(m.SpectreAction->isEnabled(), c.spectre) << ou;
             EXPECT_EQ(m.CinetAction->isEnabled(), c.cinetique) << ou;
             EXPECT_EQ(m.BeerAction->isEnabled(), c.beer) << ou;
+            EXPECT_EQ(ConstanteDlg->choixEnvoi(), ChoixEnvoi::NouveauFichier) << ou;
             EXPECT_EQ(ConstanteDlg->NewPageCB->itemIndex(), 0) << ou;
             EXPECT_EQ(m.liaison().AcquisitionEnCours(), c.mode) << ou;
             // The other actions keep what the state gave them.

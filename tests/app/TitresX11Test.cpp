@@ -22,25 +22,13 @@
 #include "graph/Graphker.h"
 #include "instrument/Choixspe.h"
 #include "kinetics/Cinet.h"
+#include "tests/app/ConnexionX11.h"
 #include "tests/app/Fenetres.h"
 
 namespace {
 
-xcb_connection_t* connexion()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atome(const char* nom)
-{
-    xcb_connection_t* c = connexion();
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(nom)), nom), nullptr);
-    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
+using x11::atome;
+using x11::connexion;
 
 // The window's _NET_WM_NAME, the UTF-8 title window managers show (as UTF-8, for readable
 // failure messages).

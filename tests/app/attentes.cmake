@@ -10,6 +10,6 @@ target_link_libraries(test_attentes_x11 PRIVATE lumetra_app lumetra_testsupport 
 target_include_directories(test_attentes_x11 PRIVATE ${PROJECT_SOURCE_DIR})
 add_test(NAME AttentesX11 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/affichage-et-bus.sh $<TARGET_FILE:test_attentes_x11>)
 set_tests_properties(AttentesX11 PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1;LC_ALL=C.UTF-8"
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"
   RUN_SERIAL TRUE
   TIMEOUT 300)

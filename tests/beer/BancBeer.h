@@ -28,6 +28,7 @@
 #include "platform/Canvas.h"
 #include "platform/PaintBox.h"
 #include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
 #include "tests/app/Environnement.h"
 #include "tests/app/Fenetres.h"
 #include "tests/support/ChainesLisibles.h"
@@ -45,8 +46,17 @@ public:
     // Everything asked, in order: "lambda 590", "zero", "lecture", "mode 3".
     std::vector<std::string> journal;
     Tmode mode = mNone;
+    // Until the window moves it, the instrument stands wherever the window's wavelength says;
+    // then at the last move, or wherever a test puts it (nullopt: unknown).
+    bool suitLaFenetre = true;
+    std::optional<int> position;
 
-    void SetLambdaLoin(int lambda) override { journal.push_back("lambda " + std::to_string(lambda)); }
+    void SetLambdaLoin(int lambda) override
+    {
+        journal.push_back("lambda " + std::to_string(lambda));
+        position = lambda;
+        suitLaFenetre = false;
+    }
     void SetZeroProc() override { journal.push_back("zero"); }
     double getAbsorbance() override
     {
@@ -65,6 +75,11 @@ public:
         if (SpectreMain) SpectreMain->liaison().SetMode(Acq);
     }
     bool LiaisonOuverte() const override { return liaison; }
+    std::optional<int> LambdaInstrument() const override
+    {
+        if (suitLaFenetre && BeerForm) return BeerForm->LambdaSE->value();
+        return position;
+    }
 
     int lecturesFaites() const
     {

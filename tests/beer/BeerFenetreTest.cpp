@@ -7,9 +7,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <set>
 #include <utility>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -75,6 +80,45 @@ TEST(FenetreBeer, FirstStartCountsPointsSendsToMesurionAndFlashesTheUpdateButton
     EXPECT_NE(sansImage(b.f().MajBtn), auDebut);
     b.avance(1000);
     EXPECT_EQ(sansImage(b.f().MajBtn), auDebut);
+}
+
+// The window is made hidden at start-up with MàJ asking to be pressed: its timer waits for the
+// window to be on screen, stops when it is hidden, and MàJ flashes between two pictures made
+// once (a picture decoded at every blink cost most of a scan's work while nobody saw it).
+TEST(FenetreBeer, TheUpdateButtonFlashesOnlyOnScreenBetweenTwoPicturesMadeOnce)
+{
+    {
+        SCOPED_TRACE("at start-up");
+        EnvironnementDeTest env;
+        FenetresDeTest fenetres;
+        TBeerForm& f = *BeerForm;
+        ASSERT_TRUE(f.isHidden());
+        EXPECT_TRUE(montre(f.MajBtn));
+        EXPECT_TRUE(f.Timer.enabled());
+        EXPECT_FALSE(f.Timer.arme());
+        const qint64 image = f.MajBtn->icon().cacheKey();
+        env.horloge.advance(5000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.MajBtn->icon().cacheKey(), image);
+        f.show();
+        EXPECT_TRUE(f.Timer.arme());
+    }
+    BancBeer b;
+    TBeerForm& f = b.f();
+    ASSERT_TRUE(f.Timer.arme());
+    f.hide();
+    EXPECT_FALSE(f.Timer.arme());
+    const bool cachee = sansImage(f.MajBtn);
+    b.avance(3000);
+    EXPECT_EQ(sansImage(f.MajBtn), cachee);
+    f.show();
+    std::set<qint64> images;
+    for (int i = 0; i < 6; ++i) {
+        b.avance(1000);
+        EXPECT_EQ(sansImage(f.MajBtn), (i % 2 == 0) != cachee) << i;
+        images.insert(f.MajBtn->icon().cacheKey());
+    }
+    EXPECT_EQ(images.size(), 2u);
 }
 
 TEST(FenetreBeer, EveryButtonAndBoxHasItsAccessibleName)
@@ -256,18 +300,94 @@ TEST(FenetreBeer, TheThirdStandardBringsConcentrationAndTheSlope)
     EXPECT_TRUE(b.f().QualiteLabel->text().startsWith(QStringLiteral("pente = 2,033 ± ")));
 }
 
-TEST(FenetreBeer, AStandardWithoutAReadingStaysInTheTableButOutOfTheSlope)
+// The instrument answers nothing the program can read (silence, an echo, garbage): no
+// standard, value or unknown sample is recorded, the typed value stays for another try, and the
+// window says why; the increment mode takes no point and says nothing. Once the instrument
+// answers again, the same Enter or press records.
+TEST(FenetreBeer, AReadingThatBringsNothingRecordsNothingAndSaysWhy)
 {
     ScopedLocale virgule(',');
-    BancBeer b;
-    b.choisitBeer("0,5");
-    b.etalon(QStringLiteral("0,1"), 0.2);
-    b.etalon(QStringLiteral("0,2"), 0.4);
-    b.tape(QStringLiteral("0,3"));  // the instrument does not answer
-    EXPECT_EQ(b.N(), 3);
-    EXPECT_EQ(b.g().valeurY[2], PasDeMesure);
-    EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 1), QStringLiteral("1E-26"));
-    EXPECT_DOUBLE_EQ(b.f().pente, 2);
+    struct Cas {
+        const char* quoi;
+        std::function<void(BancBeer&)> prepare;
+        QString tape;  // typed, then Enter; empty: the record button or the space bar
+        bool ditPourquoi;
+    };
+    const auto deuxEtalons = [](BancBeer& b) {
+        b.choisitBeer("0,5");
+        b.etalon(QStringLiteral("0,1"), 0.2);
+        b.etalon(QStringLiteral("0,2"), 0.4);
+    };
+    const Cas cas[] = {
+        {"the first standard", [](BancBeer& b) { b.choisitBeer("0,5"); }, QStringLiteral("0,1"), true},
+        {"the third standard", deuxEtalons, QStringLiteral("0,3"), true},
+        {"a value of the keyboard mode",
+         [](BancBeer& b) {
+             b.choisitMode(maClavier, [](TModeBeerDlg& d) {
+                 d.EditNom->setText(QStringLiteral("V"));
+                 d.EditMin->setText(QStringLiteral("0"));
+                 d.EditMax->setText(QStringLiteral("10"));
+             });
+             b.etalon(QStringLiteral("2"), 0.3);
+         },
+         QStringLiteral("7"), true},
+        {"an unknown sample", [](BancBeer& b) { b.troisEtalons(); }, QString(), true},
+        {"a point of the increment mode",
+         [](BancBeer& b) {
+             b.pilote.lectures = {0.1};
+             b.espace();
+         },
+         QString(), false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        BancBeer b;
+        c.prepare(b);
+        const int points = b.N();
+        const int inconnus = b.f().NbreCalc;
+        const double pente = b.f().pente;
+        const std::size_t messages = b.messages().size();
+        const int lectures = b.pilote.lecturesFaites();
+        auto lit = [&] {
+            if (!c.tape.isEmpty())
+                b.tape(c.tape);
+            else if (b.f().ModeAcq == maIncrement)
+                b.espace();
+            else
+                b.f().EnregistreBtn->click();
+        };
+
+        lit();  // no reading listed: the instrument brings nothing
+        EXPECT_EQ(b.pilote.lecturesFaites(), lectures + 1);
+        EXPECT_EQ(b.N(), points);
+        EXPECT_EQ(b.f().NbreCalc, inconnus);
+        EXPECT_EQ(b.f().pente, pente);
+        EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, points + 2, 1), QString()) << "a row for the missing reading";
+        EXPECT_EQ(b.cellule(b.f().beerCalcGrid, inconnus, 1), QString());
+        const std::vector<QString> tous = b.messages();
+        const std::vector<QString> dits(tous.begin() + std::ptrdiff_t(messages), tous.end());
+        if (c.ditPourquoi) {
+            EXPECT_EQ(dits, std::vector<QString>{QStringLiteral("Pas de mesure : le spectro ne répond pas")});
+            EXPECT_EQ(b.prompts().asked.back().icon, platform::Icon::Information);
+        } else {
+            EXPECT_TRUE(dits.empty());
+        }
+        if (!c.tape.isEmpty()) {
+            EXPECT_EQ(b.f().ClavierEdit->text(), c.tape) << "the typed value is kept for another try";
+        }
+
+        b.pilote.lectures.push_back(0.6);
+        if (!c.tape.isEmpty())
+            QTest::keyClick(b.f().ClavierEdit, Qt::Key_Return);
+        else
+            lit();
+        EXPECT_EQ(b.N() + b.f().NbreCalc, points + inconnus + 1) << "the next reading that comes is recorded";
+        EXPECT_EQ(b.messages().size(), messages + (c.ditPourquoi ? 1 : 0));
+        if (!c.tape.isEmpty()) {
+            EXPECT_EQ(b.f().ClavierEdit->text(), QString());
+            EXPECT_EQ(b.g().valeurY[points], 0.6);
+        }
+    }
 }
 
 TEST(FenetreBeer, AnUnknownSampleIsReadFromTheLineAndFollowsANewSlope)
@@ -765,4 +885,177 @@ TEST(FenetreBeer, PrintingPutsThePlotOnPaperAndTheNextPointStillLandsOnTheScreen
 
     b.espace();
     EXPECT_EQ(b.couleur(ecran), platform::clBlack);
+}
+
+TEST(FenetreBeer, TheEndOfTheSettlingLeavesTheKeyboardWhereTheOperatorTypes)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.troisEtalons();
+    TBeerForm& f = b.f();
+    f.activateWindow();
+    QCoreApplication::processEvents();
+    f.LambdaSE->setFocus();
+    f.LambdaSE->setValue(590);
+    f.MajBtn->click();
+    EXPECT_EQ(f.focusWidget(), f.LambdaSE) << "the move gives the wavelength box back";
+    b.avance(1000);
+    f.LambdaSE->setFocus();
+    b.avance(1100);
+    ASSERT_TRUE(f.ClavierEdit->isEnabled());
+    EXPECT_EQ(f.focusWidget(), f.LambdaSE) << "the end of the settling moves no focus";
+    // Enter typed there records no standard.
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(b.N(), 3);
+}
+
+TEST(FenetreBeer, TheUsualEditingKeysWorkInItsBoxes)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    b.choisitBeer("0,5");
+    TBeerForm& f = b.f();
+    QLineEdit* spin = f.LambdaSE->findChild<QLineEdit*>();
+    ASSERT_NE(spin, nullptr);
+    for (QLineEdit* e : {f.ClavierEdit, spin}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->setFocus();
+        e->setText(QStringLiteral("520"));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(e->selectedText(), QStringLiteral("520")) << "Ctrl+A selects all";
+        QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QString()) << "Ctrl+X cuts";
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QStringLiteral("520")) << "Ctrl+V pastes";
+    }
+    EXPECT_EQ(b.N(), 0);
+}
+
+// Every box and dialog asked for from the Beer-Lambert window belongs to it.
+TEST(FenetreBeer, EveryDialogAndBoxOpenedFromTheWindowBelongsToIt)
+{
+    ScopedLocale virgule(',');
+    BancBeer b;
+    TBeerForm& f = b.f();
+    QWidget* modePendant = nullptr;
+    QWindow* modeTransitoire = nullptr;
+    QTimer::singleShot(0, ModeBeerDlg, [&] {
+        modePendant = ModeBeerDlg->parentWidget();
+        modeTransitoire = ModeBeerDlg->windowHandle() ? ModeBeerDlg->windowHandle()->transientParent() : nullptr;
+        ModeBeerDlg->ModeAcqRG->button(maClavier)->click();
+        ModeBeerDlg->EditMax->setText(QStringLiteral("25"));
+        ModeBeerDlg->OKBtn->click();
+    });
+    f.ModeBtn0->click();
+    EXPECT_EQ(modePendant, &f);
+    EXPECT_EQ(modeTransitoire, f.windowHandle());
+    b.tape(QStringLiteral("abc"));  // "Nombre mal écrit"
+    b.prompts().answer(Answer::No);
+    b.tape(QStringLiteral("30"));  // out of the range: the question
+    for (const char* c : {"1", "2", "3"}) b.etalon(QString::fromLatin1(c), 0.1);
+
+    QWidget* constantePendant = nullptr;
+    QTimer::singleShot(0, ConstanteDlg, [&] {
+        constantePendant = ConstanteDlg->parentWidget();
+        ConstanteDlg->CancelBtn->click();
+    });
+    f.SaveBtn->click();
+    EXPECT_EQ(constantePendant, &f);
+    b.prompts().answer(Answer::Cancel);
+    f.PrintBtn0->click();
+    b.prompts().answerFile(std::nullopt);
+    f.FileM->trigger();
+    f.DejaSauve = false;
+    b.prompts().answer(Answer::No);
+    f.close();
+
+    std::vector<std::string> vus;
+    for (const platform::ScriptedPrompts::Asked& a : b.prompts().asked) {
+        const std::string quoi = (a.text.isEmpty() ? a.caption : a.text).toStdString();
+        vus.push_back(quoi.substr(0, quoi.find(' ')));
+        EXPECT_EQ(a.proprietaire, &f) << quoi;
+    }
+    EXPECT_EQ(vus, (std::vector<std::string>{"Nombre", "30", "Impression", "Sauvegarde", "Sauvegarde"}));
+}
+
+TEST(FenetreBeer, AnInstrumentMovedMeanwhileFlashesMajAndNoReadingIsRecordedUntilMajHasMovedItBack)
+{
+    ScopedLocale virgule(',');
+    enum class Retour { Montree, Activee, RaZ, Directement };
+    struct Cas {
+        const char* quoi;
+        TModeAcquisition mode;
+        Retour retour;
+        std::optional<int> instrument;
+    };
+    const Cas cas[] = {
+        {"space bar, shown again, moved to 450 nm", maIncrement, Retour::Montree, 450},
+        {"space bar, activated, after a connection", maIncrement, Retour::Activee, std::nullopt},
+        {"space bar, straight away, moved", maIncrement, Retour::Directement, 450},
+        {"standard, shown again, moved", maBeer, Retour::Montree, 450},
+        {"standard, RàZ, moved", maBeer, Retour::RaZ, 450},
+        {"standard, straight away, after a connection", maBeer, Retour::Directement, std::nullopt},
+        {"keyboard quantity, activated, moved", maClavier, Retour::Activee, 450},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        BancBeer b;
+        TBeerForm& f = b.f();
+        if (c.mode == maBeer)
+            b.troisEtalons();
+        else if (c.mode == maClavier)
+            b.choisitMode(maClavier);
+        f.LambdaSE->setValue(540);
+        f.MajBtn->click();
+        b.avance(2100);
+        ASSERT_FALSE(montre(f.MajBtn));
+        const int n = b.N();
+
+        if (c.retour == Retour::Montree) f.close();
+        b.pilote.position = c.instrument;
+        switch (c.retour) {
+        case Retour::Montree:
+            f.show();
+            f.FormActivate();
+            break;
+        case Retour::Activee: f.FormActivate(); break;
+        case Retour::RaZ: f.ResetBtn->click(); break;
+        case Retour::Directement: break;
+        }
+        const int pointsAvant = c.retour == Retour::RaZ ? 0 : n;
+        if (c.retour != Retour::Directement) {
+            EXPECT_TRUE(montre(f.MajBtn));
+            EXPECT_TRUE(f.Timer.enabled());
+        }
+        const int lues = b.pilote.lecturesFaites();
+        const std::size_t messages = b.messages().size();
+        // Within the keyboard quantity's range (0 to 0,1), so that no question comes.
+        const QString tape = c.mode == maClavier ? QStringLiteral("0,05") : QStringLiteral("0,3");
+        auto enregistre = [&] {
+            if (c.mode == maIncrement) {
+                b.pilote.lectures.push_back(0.3);
+                b.espace();
+            } else {
+                b.etalon(tape, 0.6);
+            }
+        };
+        enregistre();
+        EXPECT_EQ(b.N(), pointsAvant);
+        EXPECT_EQ(b.pilote.lecturesFaites(), lues);
+        ASSERT_EQ(b.messages().size(), messages + 1);
+        EXPECT_EQ(b.messages().back(), QStringLiteral("Le spectro n'est pas à 540 nm : cliquer d'abord sur MàJ"));
+        EXPECT_TRUE(montre(f.MajBtn));
+        EXPECT_TRUE(f.Timer.enabled());
+        // The typed value waits for the instrument.
+        if (c.mode != maIncrement) EXPECT_EQ(f.ClavierEdit->text(), tape);
+
+        f.MajBtn->click();
+        EXPECT_EQ(b.pilote.journal.back(), "lambda 540");
+        b.avance(2100);
+        b.pilote.lectures.clear();
+        enregistre();
+        EXPECT_EQ(b.N(), pointsAvant + 1);
+        EXPECT_EQ(b.pilote.lecturesFaites(), lues + 1);
+        EXPECT_EQ(b.messages().size(), messages + 1);
+    }
 }

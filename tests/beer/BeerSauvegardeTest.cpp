@@ -315,3 +315,39 @@ TEST(ReglagesBeer, AHandEditedHighestConcentrationIsTakenAsTheModeDialogTakesIt)
             QStringLiteral("ConcMax=") + QString::fromStdString(FormatGeneral(c.lu, 15, 0)) + QLatin1Char('\n')));
     }
 }
+
+TEST(ReglagesBeer, TheThreeSaveFlagsAreAppliedAsReadAndWrittenBackUnchanged)
+{
+    struct Cas {
+        const char* drapeaux;  // Mesurion, Clip, File
+        bool mesurion, clip, fichier;
+    };
+    const Cas cas[] = {
+        {"Mesurion=0\nClip=0\nFile=0\n", false, false, false},
+        {"Mesurion=0\nClip=1\nFile=0\n", false, true, false},
+        {"Mesurion=1\nClip=0\nFile=1\n", false, false, true},
+        {"Mesurion=1\nClip=0\nFile=0\n", true, false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.drapeaux);
+        BancBeer b;
+        {
+            QFile f(platform::configFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[Save]\n") + c.drapeaux);
+        }
+        b.redemarre();
+        EXPECT_EQ(b.f().MesurionM->isChecked(), c.mesurion);
+        EXPECT_EQ(b.f().ClipM->isChecked(), c.clip);
+        EXPECT_EQ(b.f().FileM->isChecked(), c.fichier);
+        b.f().ExitBtn0->click();
+        QFile f(platform::configFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString ecrit = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(ecrit.startsWith(QStringLiteral("[Save]\nMesurion=%1\nClip=%2\nFile=%3\n")
+                                         .arg(int(c.mesurion))
+                                         .arg(int(c.clip))
+                                         .arg(int(c.fichier))))
+            << ecrit.toStdString();
+    }
+}

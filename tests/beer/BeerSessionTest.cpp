@@ -21,6 +21,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 #include "tests/app/BoutBanc.h"
+#include "tests/support/Nombres.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(SessionBeer, ThreeStandardsAndAnUnknownAgainstTheSimulatedInstrument)
         a.instrument().remplit(sim::Contenu::Echantillon);
     };
     for (const char* c : {"0,1", "0,2", "0,3"}) {
-        cuve(std::stod(std::string(c).replace(1, 1, ".")));
+        cuve(nombreLu(std::string(c).replace(1, 1, ".")));
         f.ClavierEdit->setText(QString::fromLatin1(c));
         QTest::keyClick(f.ClavierEdit, Qt::Key_Return);
     }

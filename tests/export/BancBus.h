@@ -78,19 +78,30 @@ inline Sortie execute(const QString& programme, const QStringList& arguments, in
 
 // The order of the documentation, sent by hand: dbus-send's answer ("boolean true"...) or its
 // error, on one line.
-inline std::string envoieParDbusSend(const QString& nom, const QString& commande)
+inline std::string envoieParDbusSend(const QString& nom, const QString& commande, int delaiMs = 2000)
 {
     const Sortie s = execute(QStringLiteral("dbus-send"),
-                             {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--reply-timeout=2000"),
-                              QStringLiteral("--dest=") + nom, QStringLiteral("/ServeurDDE"),
-                              QStringLiteral("dde.Conversation.Execute"), QStringLiteral("string:") + commande});
+                             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                              QStringLiteral("--reply-timeout=%1").arg(delaiMs), QStringLiteral("--dest=") + nom,
+                              QStringLiteral("/ServeurDDE"), QStringLiteral("dde.Conversation.Execute"),
+                              QStringLiteral("string:") + commande});
     return (s.code != 0 ? s.erreurs : s.sortie.section(QLatin1Char('\n'), 1)).trimmed().toStdString();
 }
 
-// Match rules the bus daemon holds for our connection: the subscriptions of open links.
+// org.freedesktop.DBus.Peer.Ping on /ServeurDDE, answered within delaiMs.
+inline bool pingParDbusSend(const QString& nom, int delaiMs)
+{
+    return execute(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                 QStringLiteral("--reply-timeout=%1").arg(delaiMs),
+                                                 QStringLiteral("--dest=") + nom, QStringLiteral("/ServeurDDE"),
+                                                 QStringLiteral("org.freedesktop.DBus.Peer.Ping")})
+               .code == 0;
+}
+
+// Match rules the bus daemon holds for the link's connection: the subscriptions of open links.
 inline uint reglesDuBus()
 {
-    QDBusConnection b = QDBusConnection::sessionBus();
+    QDBusConnection b = LienDBus::connexion();
     QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                     QStringLiteral("org.freedesktop.DBus.Debug.Stats"),
                                                     QStringLiteral("GetConnectionStats"));

@@ -142,12 +142,13 @@ TEST(Envois, KineticsGoAsAPageOnlyFromTheSecondEntryAndThenSelectTheSecond)
             b.dlg.FormActivate();
         }
         ASSERT_GT(b.dlg.NewPageCB->count(), c.choix);
-        b.dlg.NewPageCB->setItemIndex(c.choix);
+        b.dlg.choisitEnvoi(static_cast<ChoixEnvoi>(c.choix));
         b.dde.EnvoieDonneesCinetique(cinetique, c.dde);
         const std::string quoi = std::string(c.dde ? "to Mesurion" : "clipboard only") + ", entry " +
                                  std::to_string(c.choix) + " (" +
                                  b.dlg.NewPageCB->items().value(c.choix).toStdString() + ")";
         EXPECT_EQ(b.lien.commandes, c.ordres) << quoi;
+        EXPECT_EQ(b.dlg.choixEnvoi(), ChoixEnvoi::Suite) << quoi;
         EXPECT_EQ(b.dlg.NewPageCB->itemIndex(), 1) << quoi;
         EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
             QStringLiteral("C:\\Lumetra\\Lumetra.exe\r\nCinétique  ")))

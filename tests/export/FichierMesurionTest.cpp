@@ -177,6 +177,17 @@ TEST(FormatMZ3, TheExtensionDecidesWhateverItsCaseAndTheFolder)
     for (const Cas& c : cas) EXPECT_EQ(FormatMZ3(QString::fromUtf8(c.nom)), c.mz3) << c.nom;
 }
 
+TEST(FormatDuNom, CsvAndJcampGoByTheirExtensionInAnyCase)
+{
+    const std::pair<const char*, FormatNom> cas[] = {
+        {"a.csv", FormatNom::csv},     {"A.CSV", FormatNom::csv},     {"a.jdx", FormatNom::jcamp},
+        {"a.JDX", FormatNom::jcamp},   {"a.Dx", FormatNom::jcamp},    {"a.mz3", FormatNom::mz3},
+        {"a.csv.txt", FormatNom::autre}, {"/d.csv/a", FormatNom::autre}, {"a.jdxx", FormatNom::autre},
+        {"a", FormatNom::autre},
+    };
+    for (const auto& [nom, format] : cas) EXPECT_EQ(FormatDuNom(QString::fromUtf8(nom)), format) << nom;
+}
+
 TEST(DemandeFichierDonnees, AsksWithTheTitleTheFiltersAndTheSuffixAndCompletesANameWithoutExtension)
 {
     struct Cas {
@@ -199,7 +210,7 @@ TEST(DemandeFichierDonnees, AsksWithTheTitleTheFiltersAndTheSuffixAndCompletesAN
         const auto& a = prompts.asked.front();
         EXPECT_EQ(a.kind, platform::ScriptedPrompts::Kind::SaveFile);
         EXPECT_EQ(a.caption, QStringLiteral("Sauvegarde données"));
-        EXPECT_EQ(a.filter, QStringLiteral("Mesurion (*.mz3);;Tableur ASCII (*.txt)"));
+        EXPECT_EQ(a.filter, QStringLiteral("Mesurion (*.mz3);;Tableur ASCII (*.txt);;CSV (*.csv)"));
         EXPECT_EQ(a.suffix, QStringLiteral("MZ3"));
     }
 }
@@ -216,7 +227,8 @@ TEST(DemandeFichierDonnees, TheProgramsOwnDialogAddsTheSuffixToANameTypedWithout
         vu = true;
         EXPECT_EQ(dialogue->windowTitle(), QStringLiteral("Sauvegarde données"));
         EXPECT_EQ(dialogue->nameFilters(),
-                  (QStringList{QStringLiteral("Mesurion (*.mz3)"), QStringLiteral("Tableur ASCII (*.txt)")}));
+                  (QStringList{QStringLiteral("Mesurion (*.mz3)"), QStringLiteral("Tableur ASCII (*.txt)"),
+                               QStringLiteral("CSV (*.csv)")}));
         dialogue->setDirectory(dossier.path());
         auto* nom = dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nom, nullptr);

@@ -1,6 +1,7 @@
 // This program's server on a private session bus, called as Mesurion would (dbus-send stands
-// in for it): the commands it accepts and the ones it ignores, callers of another user, a second
-// copy of the program, and the program itself started twice.
+// in for it): the commands it accepts and the ones it ignores, the longest command it takes,
+// callers of another user, bursts of large calls from another program, a second copy of the
+// program, and the program itself started twice.
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "export/Macro.h"
+#include "platform/Clock.h"
 #include "export/ServeurDDE.h"
 #include "export/Spectdde.h"
 #include "tests/export/BancBus.h"
@@ -60,9 +63,9 @@ TEST(Serveur, CallerOfAnotherUserOrOfUnknownUserIsRefusedWithAnError)
             return true;
         });
         QString appelant;
-        serveur.setUtilisateurDe([&](const QDBusConnection&, const QString& expediteur) {
+        serveur.setUtilisateurDe([&](const QString& expediteur, const ServeurDDE::ReponseUtilisateur& reponse) {
             appelant = expediteur;
-            return c.utilisateur;
+            reponse(c.utilisateur);
         });
         ASSERT_TRUE(serveur.demarre(QDBusConnection::sessionBus(), NomServeur));
 
@@ -71,6 +74,87 @@ TEST(Serveur, CallerOfAnotherUserOrOfUnknownUserIsRefusedWithAnError)
         EXPECT_EQ(commandes, 0) << c.nom;
         EXPECT_TRUE(appelant.startsWith(QLatin1Char(':'))) << "asked about the caller's own connection";
     }
+}
+
+TEST(Serveur, ACommandLongerThanTheBoundIsRefusedWithoutReachingTheHandler)
+{
+    int commandes = 0;
+    ServeurDDE serveur([&](const QString& commande) {
+        ++commandes;
+        return AnalyseMacro(commande) != rmIgnoree;
+    });
+    ASSERT_TRUE(serveur.demarre(QDBusConnection::sessionBus(), NomServeur));
+    // FOCUS(xx...x): as long as the bound, then one byte longer.
+    auto focus = [](qsizetype octets) {
+        return QStringLiteral("FOCUS(") + QString(octets - 7, QLatin1Char('x')) + QLatin1Char(')');
+    };
+    EXPECT_EQ(bus::envoieParDbusSend(NomServeur, focus(ServeurDDE::LongueurMaxCommande)), "boolean true");
+    EXPECT_EQ(commandes, 1);
+    EXPECT_EQ(bus::envoieParDbusSend(NomServeur, focus(ServeurDDE::LongueurMaxCommande + 1)), "boolean false");
+    EXPECT_EQ(commandes, 1) << "a command over the bound reached the handler";
+}
+
+// Another program sends 120 calls of a megabyte each, all at once: first as our own user, then
+// as a caller the check refuses (the bus's answer about its connection is changed). Every call
+// is answered, its caller's user is asked of the bus once, and through the burst and after it
+// the link still reaches Mesurion, the server answers a ping and FOCUS within a second, and the
+// callers that left are forgotten.
+TEST(Serveur, ABurstOfLargeCallsLeavesTheServerAndTheLinkAnswering)
+{
+    bus::Banc b;
+    b.substitut({});
+    TFormDDE form;
+    struct Cas {
+        const char* nom;
+        bool refuse;
+        const char* bilan;
+    };
+    const Cas cas[] = {
+        {"our own user", false, "vrai=0 faux=120 refus=0 autres=0 muets=0"},
+        {"a caller the check refuses", true, "vrai=0 faux=0 refus=120 autres=0 muets=0"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        int focus = 0;
+        ServeurDDE serveur([&](const QString& commande) {
+            focus += AnalyseMacro(commande) == rmFocus;
+            return AnalyseMacro(commande) != rmIgnoree;
+        });
+        QString rafale;
+        int demandes = 0;
+        serveur.setUtilisateurDe([&](const QString& expediteur, ServeurDDE::ReponseUtilisateur reponse) {
+            const bool refuse = c.refuse && expediteur == rafale;
+            demandes += expediteur == rafale;
+            serveur.demandeAuBus(expediteur, [refuse, reponse = std::move(reponse)](std::optional<uint> u) {
+                reponse(refuse && u ? std::optional<uint>(*u + 1) : u);
+            });
+        });
+        ASSERT_TRUE(serveur.demarre(QDBusConnection::sessionBus(), NomServeur));
+
+        QProcess p;
+        p.start(QStringLiteral(RAFALE_EXE), {QStringLiteral("--dest"), NomServeur, QStringLiteral("--count"),
+                                             QStringLiteral("120"), QStringLiteral("--size"), QStringLiteral("1048576")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() == QProcess::NotRunning; }, 10000));
+        rafale = QString::fromUtf8(p.readLine()).trimmed();
+        ASSERT_TRUE(rafale.startsWith(QLatin1Char(':'))) << rafale.toStdString();
+        p.write("go\n");
+        p.waitForBytesWritten(1000);
+        // The program busy with a wait of its own while the calls pour in, then an order to
+        // Mesurion.
+        platform::Clock::current().sleep(5000);
+        EXPECT_TRUE(form.Execute(eLoad));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000)) << "the burst never ended";
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(), c.bilan);
+        EXPECT_EQ(demandes, 1) << "the user of one connection is asked once";
+        EXPECT_EQ(focus, 0);
+
+        EXPECT_TRUE(bus::pingParDbusSend(NomServeur, 1000)) << "no answer to a ping after the burst";
+        EXPECT_EQ(bus::envoieParDbusSend(NomServeur, QStringLiteral("FOCUS"), 1000), "boolean true");
+        EXPECT_EQ(focus, 1);
+        EXPECT_TRUE(form.Execute(eAdd)) << "the link after the burst";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return serveur.connus() == 0; }, 5000)) << "callers that left are kept";
+    }
+    EXPECT_TRUE(b.prompts.messages().empty()) << b.prompts.messages().front().toStdString();
 }
 
 TEST(Serveur, SecondCopyCannotTakeTheNameAndTheFirstAnswersOn)

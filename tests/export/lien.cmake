@@ -20,14 +20,17 @@ function(lumetra_test_bus name mode)
   add_dependencies(${name} mesurion-substitut)
   gtest_discover_tests(${name}
     DISCOVERY_MODE POST_BUILD
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" TIMEOUT 120
+    PROPERTIES TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # The link and the server against the stand-in and dbus-send; the program itself started twice.
+# rafale-bus: another program on the bus that sends a burst of calls and says what came back.
+add_executable(rafale-bus rafale-bus.cpp)
+target_link_libraries(rafale-bus PRIVATE Qt6::DBus)
 lumetra_test_bus(test_bus BUS_PRIVE LienDBusTest.cpp ServeurTest.cpp BancBus.h)
-target_compile_definitions(test_bus PRIVATE LUMETRA_EXE="$<TARGET_FILE:lumetra>")
-add_dependencies(test_bus lumetra)
+target_compile_definitions(test_bus PRIVATE LUMETRA_EXE="$<TARGET_FILE:lumetra>" RAFALE_EXE="$<TARGET_FILE:rafale-bus>")
+add_dependencies(test_bus lumetra rafale-bus)
 lumetra_test_bus(test_sansbus SANS_BUS SansBusTest.cpp BancBus.h)
 
 # The windows that send to Mesurion (main, kinetics, Beer-Lambert), each over its own bench on

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     void SetLambdaLoin(int lambda) override
     {
         journal.push_back("lambda " + std::to_string(lambda));
+        position = lambda;
         attend(dureeDeplacementMs);
         if (pendantDeplacement) pendantDeplacement();
     }
@@ -65,6 +67,7 @@ public:
     }
     void SetMode(Tmode Acq) override { modes.push_back(Acq); }
     bool LiaisonOuverte() const override { return liaison; }
+    std::optional<int> LambdaInstrument() const override { return position; }
 
     int dureeDeplacementMs = 3000;
     int dureeZeroMs = 1500;
@@ -74,6 +77,9 @@ public:
     std::function<void()> pendantDeplacement;
     std::function<void()> pendantZero;
     bool liaison = true;
+    // Where the instrument stands: the last move, or wherever a test puts it (another window, a
+    // spectrum); unknown at first.
+    std::optional<int> position;
 
     int lectures = 0;
     std::vector<std::string> journal;

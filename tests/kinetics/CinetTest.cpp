@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -349,6 +351,42 @@ TEST(Cinetique, ARunWhoseReadingsAllFailGoesOnUntilStoppedAndIsThenDiscarded)
     EXPECT_EQ(b.etat(), eaAttente);
 }
 
+// Readings 4 to 6 bring nothing: from the first of them until the 7th brings a value, the
+// window says so beside its panels, which keep the last sample measured. The word goes with the
+// run: Stop, and a new run, start without it.
+TEST(Cinetique, FailingReadingsAreToldBesideThePanelsUntilOneComesBack)
+{
+    platform::ScopedLocale point('.');
+    Banc b;
+    TCinetiqueForm& f = b.f();
+    b.pilote.lecture = [](int n) { return n >= 4 && n <= 6 ? PasDeMesure : 0.1 * n; };
+    std::vector<bool> alerte;
+    std::vector<QString> abs;
+    b.pilote.pendantLecture = [&](int) {
+        alerte.push_back(f.AlerteLecture->isVisible());
+        abs.push_back(f.PanelAbs->text());
+    };
+    b.lance(0);
+    b.tourne(14100);
+    ASSERT_EQ(b.pilote.lectures, 8);
+    // What each reading found as it began: the word shows from the 5th to the 7th.
+    EXPECT_EQ(alerte, (std::vector<bool>{false, false, false, false, true, true, true, false}));
+    EXPECT_EQ(abs[6], QStringLiteral("0.300"));
+    EXPECT_EQ(abs[7], QStringLiteral("0.700"));
+    EXPECT_EQ(b.g().NbrePoints, 5);
+
+    b.pilote.lecture = [](int) { return PasDeMesure; };
+    b.tourne(2000);
+    ASSERT_TRUE(f.AlerteLecture->isVisible());
+    EXPECT_EQ(f.AlerteLecture->text(), QStringLiteral("Pas de mesure depuis 00:00:16 : le spectro ne répond pas"));
+    f.StopBtn->click();
+    EXPECT_FALSE(f.AlerteLecture->isVisible());
+    b.pilote.lecture = {};
+    f.StartBtn->click();
+    EXPECT_EQ(b.etat(), eaEnCours);
+    EXPECT_FALSE(f.AlerteLecture->isVisible());
+}
+
 TEST(Cinetique, AReadingThatReturnsAfterItsRunEndedIsNotStored)
 {
     struct Cas {
@@ -597,12 +635,12 @@ TEST(Cinetique, AnItemOfTheSaveMenuSavesAtOnceAndBecomesTheTargetOfTheButton)
 
     // To the clipboard: the kinetics text, and the send choice moves on to a new page.
     presse->clear();
-    b.constantes->NewPageCB->setItemIndex(0);
+    b.constantes->choisitEnvoi(ChoixEnvoi::NouveauFichier);
     f.ClipM->trigger();
     EXPECT_TRUE(f.ClipM->isChecked());
     EXPECT_EQ(f.SaveBtn->icon().cacheKey(), f.ClipM->icon().cacheKey());
     EXPECT_TRUE(presse->text().contains(QStringLiteral("t\tA\r\ns\t\r\n0\t0.1\r\n")));
-    EXPECT_EQ(b.constantes->NewPageCB->itemIndex(), 1);
+    EXPECT_EQ(b.constantes->choixEnvoi(), ChoixEnvoi::Suite);
     EXPECT_TRUE(f.DejaSauve);
     presse->clear();
     f.SaveBtn->click();
@@ -620,7 +658,7 @@ TEST(Cinetique, AnItemOfTheSaveMenuSavesAtOnceAndBecomesTheTargetOfTheButton)
     EXPECT_TRUE(QFile::exists(deux));
 
     // To Mesurion: the constant dialog first; a new file, then a new page.
-    b.constantes->NewPageCB->setItemIndex(0);
+    b.constantes->choisitEnvoi(ChoixEnvoi::NouveauFichier);
     repondConstantes(b, true);
     f.MesurionM->trigger();
     repondConstantes(b, true);
@@ -806,5 +844,185 @@ TEST(Cinetique, EveryControlTheOperatorCanPressHasItsName)
     for (QToolButton* t : {f.RepereBtn, f.ResetBtn, f.StopBtn, f.ZeroBtnBis, f.PrintBtn, f.ExitBtn, f.SaveBtn}) {
         EXPECT_EQ(t->size(), QSize(97, 34));
         EXPECT_FALSE(t->icon().isNull());
+    }
+}
+
+TEST(Cinetique, TheUsualEditingKeysWorkInTheDurationBox)
+{
+    Banc b;
+    TCinetiqueForm& f = b.f();
+    QApplication::clipboard()->clear();
+    f.DureeEdit->setFocus();
+    f.DureeEdit->setText(QStringLiteral("5 min"));
+    QTest::keyClick(f.DureeEdit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.DureeEdit->selectedText(), QStringLiteral("5 min")) << "Ctrl+A selects all";
+    QTest::keyClick(f.DureeEdit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("5 min")) << "Ctrl+C copies";
+    QTest::keyClick(f.DureeEdit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.DureeEdit->text(), QString()) << "Ctrl+X cuts";
+    QTest::keyClick(f.DureeEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.DureeEdit->text(), QStringLiteral("5 min")) << "Ctrl+V pastes";
+    QTest::keyClick(f.DureeEdit, Qt::Key_Home);
+    QTest::keyClick(f.DureeEdit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(f.DureeEdit, QStringLiteral("90 s"));
+    EXPECT_EQ(f.DureeEdit->text(), QStringLiteral("90 s")) << "Shift+End selects, typing replaces";
+    QTest::keyClick(f.DureeEdit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(f.DureeEdit->text(), QStringLiteral("90 s")) << "Ctrl+Z undoes";
+}
+
+// Every box asked for from the kinetics window, directly or after the constant dialog closed,
+// belongs to it; the constant dialog is shown over it and belongs to its own owner again after.
+TEST(Cinetique, EveryDialogAndBoxOpenedFromTheWindowBelongsToIt)
+{
+    Banc b;
+    LienFactice lien;
+    lien.tourne = false;
+    lien.lancementReussi = false;
+    lien.ouverturesRatees = -1;  // "Impossible de lancer MESURION" after the dialog
+    TCinetiqueForm& f = b.f();
+    b.lance(10);
+    b.prompts.answerInput(QStringLiteral("ajout"));
+    f.RepereBtn->click();
+    f.StopBtn->click();
+    ASSERT_EQ(b.etat(), eaTerminee);
+
+    TConstanteDlg* d = b.constantes.get();
+    QWidget* parentPendant = nullptr;
+    QWindow* transitoirePendant = nullptr;
+    QMetaObject::invokeMethod(
+        d,
+        [&] {
+            parentPendant = d->parentWidget();
+            transitoirePendant = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
+            d->OKBtn->click();
+        },
+        Qt::QueuedConnection);
+    f.SaveBtn->click();  // "vers Mesurion"
+    EXPECT_EQ(parentPendant, &f);
+    EXPECT_EQ(transitoirePendant, f.windowHandle());
+    EXPECT_EQ(d->parentWidget(), nullptr) << "the dialog belongs back where it did";
+
+    b.prompts.answer(platform::Answer::Cancel);
+    f.PrintBtn->click();
+    b.prompts.answerFile(std::nullopt);
+    f.FileM->trigger();
+    f.DejaSauve = false;
+    b.prompts.answer(platform::Answer::No);
+    f.close();
+
+    std::vector<std::string> vus;
+    for (const platform::ScriptedPrompts::Asked& a : b.prompts.asked) {
+        const std::string quoi = (a.text.isEmpty() ? a.caption : a.text).toStdString();
+        vus.push_back(quoi.substr(0, quoi.find(' ')));
+        EXPECT_EQ(a.proprietaire, &f) << quoi;
+    }
+    EXPECT_EQ(vus, (std::vector<std::string>{"Signification", "Impossible", "Impression", "Sauvegarde", "Sauvegarde"}));
+}
+
+TEST(Cinetique, AWindowWhoseInstrumentWasMovedMeanwhileGoesBackToItsWavelengthStep)
+{
+    enum class Retour { Montree, Activee, RaZ, Start };
+    struct Cas {
+        const char* quoi;
+        Retour retour;
+        std::optional<int> instrument;  // where the instrument stands when the window comes back
+        TEtatAcquisition attendu;
+    };
+    const Cas cas[] = {
+        {"shown again, moved to 450 nm", Retour::Montree, 450, eaReglageLambda},
+        {"shown again, after a connection", Retour::Montree, std::nullopt, eaReglageLambda},
+        {"shown again, still there", Retour::Montree, 600, eaAttente},
+        {"activated, moved", Retour::Activee, 450, eaReglageLambda},
+        {"activated, still there", Retour::Activee, 600, eaAttente},
+        {"RàZ of a finished run, moved", Retour::RaZ, 450, eaReglageLambda},
+        {"RàZ of a finished run, still there", Retour::RaZ, 600, eaAttente},
+        {"Start, moved", Retour::Start, 450, eaReglageLambda},
+        {"Start, after a connection", Retour::Start, std::nullopt, eaReglageLambda},
+        {"Start, still there", Retour::Start, 600, eaEnCours},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b("[Cinetique]\nDuree=16\nLambda=600\n");
+        TCinetiqueForm& f = b.f();
+        b.pret();
+        if (c.retour == Retour::RaZ) {
+            f.StartBtn->click();
+            b.jusquaFin();
+            ASSERT_EQ(b.etat(), eaTerminee);
+        }
+        ASSERT_EQ(b.pilote.position, 600);
+        if (c.retour == Retour::Montree) f.hide();
+        b.pilote.position = c.instrument;
+        // A finished run waits to be saved wherever the instrument went.
+        if (c.retour == Retour::RaZ) {
+            f.hide();
+            f.show();
+            f.FormActivate();
+            EXPECT_EQ(b.etat(), eaTerminee);
+            EXPECT_TRUE(f.SaveBtn->isVisible());
+        }
+        const int lues = b.pilote.lectures;
+        switch (c.retour) {
+        case Retour::Montree:
+            f.show();
+            QCoreApplication::processEvents();
+            break;
+        case Retour::Activee: f.FormActivate(); break;
+        case Retour::RaZ: f.ResetBtn->click(); break;
+        case Retour::Start: f.StartBtn->click(); break;
+        }
+        EXPECT_EQ(b.etat(), c.attendu);
+        if (c.attendu == eaReglageLambda) {
+            EXPECT_TRUE(f.LambdaBtn->isVisible());
+            EXPECT_EQ(f.LambdaBtn->text(), QStringLiteral("Choisir la longueur d'onde puis cliquer ici"));
+            EXPECT_EQ(b.pilote.lectures, lues);
+            // Then the wavelength and the zero again, as at first.
+            b.pilote.journal.clear();
+            b.pret();
+            EXPECT_EQ(b.pilote.journal, (std::vector<std::string>{"lambda 600", "zero"}));
+            EXPECT_EQ(b.etat(), eaAttente);
+        }
+    }
+}
+
+TEST(Cinetique, TheArrowsDuringARunKeepTheSamplingSchedule)
+{
+    struct Cas {
+        const char* quoi;
+        std::string configuration;
+        int presseMs;  // after the start
+        void (*presse)(TCinetiqueForm&);
+        std::vector<int> temps;  // of the first samples, in seconds
+    };
+    const Cas cas[] = {
+        {"a longer duration", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DureeSpin->Haut->click(); }, {0, 2, 4, 6, 8}},
+        {"a shorter duration", "[Cinetique]\nDuree=1000\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DureeSpin->Bas->click(); }, {0, 2, 4, 6, 8}},
+        {"a duration typed", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) {
+             f.DureeEdit->setText(QStringLiteral("5 min"));
+             f.DureeEditExit();
+         },
+         {0, 2, 4, 6, 8}},
+        // The sample already due keeps its time; the new interval counts from it.
+        {"a longer interval", "[Cinetique]\nDuree=120\nDeltat=2\n", 3000,
+         [](TCinetiqueForm& f) { f.DeltatSB->Haut->click(); }, {0, 2, 4, 7, 10}},
+        {"a shorter interval", "[Cinetique]\nDuree=120\nDeltat=4\n", 6000,
+         [](TCinetiqueForm& f) { f.DeltatSB->Bas->click(); }, {0, 4, 8, 11, 14}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b(c.configuration);
+        TCinetiqueForm& f = b.f();
+        b.pret();
+        const std::int64_t debut = b.horloge.elapsedMs();
+        f.StartBtn->click();
+        b.tourne(debut + c.presseMs - b.horloge.elapsedMs());
+        c.presse(f);
+        while (b.etat() == eaEnCours && b.g().NbrePoints < static_cast<int>(c.temps.size())) b.tourne(10);
+        std::vector<int> temps;
+        for (int i = 0; i < b.g().NbrePoints; ++i) temps.push_back(static_cast<int>(b.g().valeurX[i]));
+        EXPECT_EQ(temps, c.temps);
     }
 }

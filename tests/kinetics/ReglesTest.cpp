@@ -1,10 +1,11 @@
 // The numbers of a run without a window: counts from duration and interval, the stop rule, the
-// duration steps, thinning, the absorbance axis at the end, the keys of the duration box and the
-// texts of the boxes. The figures were worked out by hand.
+// duration steps, thinning, the absorbance axis at the end, the keys of the duration box, the
+// texts of the boxes and the word on failing readings. The figures were worked out by hand.
 
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "kinetics/LecturesCinet.h"
 #include "kinetics/ReglesCinet.h"
 #include "kinetics/SaisieDuree.h"
 #include "platform/Locale.h"
@@ -185,4 +186,26 @@ TEST(SaisieDuree, TextsOfTheBoxes)
     }
     platform::ScopedLocale point('.');
     EXPECT_EQ(TexteAbsorbance(0.5), QStringLiteral("0.500"));
+}
+
+TEST(SuiviLectures, FailingReadingsAreToldFromTheFirstUntilOneBringsAValue)
+{
+    SuiviLectures s;
+    EXPECT_EQ(s.alerte(), QString());
+    s.lu(0, true);
+    s.lu(2, true);
+    EXPECT_FALSE(s.enEchec());
+    s.lu(64, false);
+    s.lu(66, false);
+    s.lu(68, false);
+    EXPECT_EQ(s.echecs(), 3);
+    // Since the first reading that failed, not the latest.
+    EXPECT_EQ(s.alerte(), QStringLiteral("Pas de mesure depuis 00:01:04 : le spectro ne répond pas"));
+    s.lu(70, true);
+    EXPECT_FALSE(s.enEchec());
+    EXPECT_EQ(s.alerte(), QString());
+    s.lu(72, false);
+    EXPECT_EQ(s.alerte(), QStringLiteral("Pas de mesure depuis 00:01:12 : le spectro ne répond pas"));
+    s.reprend();
+    EXPECT_EQ(s.alerte(), QString());
 }

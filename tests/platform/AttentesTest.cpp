@@ -3,6 +3,7 @@
 // action makes) and everything deferred wait for the event loop proper; without it, or on the
 // virtual clock unless a test asks for slices, a sleep runs nothing at all.
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimerEvent>
 #include <QWidget>
@@ -216,8 +217,9 @@ TEST_F(AttentesTest, HeldEventsRunInTheOrderTheyCame)
     EXPECT_EQ(quoi(false), (Liste{"minuterie du widget", "reçu 2", "ligne", "minuterie"}));
 }
 
-// A sleep of the real clock with a service: at least as long as asked, the service between its
-// slices, once around it; a sleep inside the service's own work, or on another thread, is plain.
+// A sleep of the real clock with a service: at least as long as asked, a service that does not
+// wait by itself working between slices, once around it; a sleep inside the service's own work,
+// or on another thread, is plain.
 TEST(HorlogeReelle, SleepIsServicedInSlicesAndLastsWhatWasAsked)
 {
     struct Compteur : platform::Clock::Service {
@@ -246,6 +248,73 @@ TEST(HorlogeReelle, SleepIsServicedInSlicesAndLastsWhatWasAsked)
     autre.join();
     EXPECT_EQ(compteur.debuts, 1);
     platform::Clock::setService(nullptr);
+}
+
+// The waits' service on the real clock waits for what comes instead of waking at fixed slices:
+// a repaint asked for from another thread (as a window system's expose is) is done inside the
+// sleep, and a sleep with nothing else to do wakes the event loop a few times, not every 10 ms.
+TEST(HorlogeReelle, AServicedSleepIsWokenByWhatComesNotBySlices)
+{
+    class Peinte : public QWidget {
+    public:
+        bool pendantSommeil = false;
+        int peintures = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            ++peintures;
+            pendantSommeil = platform::Retenue::active();
+        }
+    } fenetre;
+    fenetre.resize(80, 60);
+    fenetre.show();
+    QCoreApplication::processEvents();
+    const int avant = fenetre.peintures;
+
+    platform::ServiceAttentes service;
+    platform::RealClock horloge;
+    std::atomic<int> reveils{0};
+    const QMetaObject::Connection c = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                                       [&reveils] { ++reveils; });
+    std::thread demandeur([&fenetre] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QMetaObject::invokeMethod(&fenetre, [&fenetre] { fenetre.update(); }, Qt::QueuedConnection);
+    });
+    using namespace std::chrono;
+    const auto t0 = steady_clock::now();
+    horloge.sleep(300);
+    const auto ms = duration_cast<milliseconds>(steady_clock::now() - t0).count();
+    demandeur.join();
+    EXPECT_GE(ms, 300);
+    EXPECT_GT(fenetre.peintures, avant);
+    EXPECT_TRUE(fenetre.pendantSommeil);
+    // The call posted, the paint, the end: a handful, where slices made thirty.
+    EXPECT_LE(reveils.load(), 12);
+
+    // A widget's timer that falls due again and again until its owner has the event (an item
+    // view's layout) is held to the end of the sleep without making the loop spin meanwhile.
+    class Repetee : public QWidget {
+    public:
+        int recus = 0;
+        int id = startTimer(0);
+
+    protected:
+        void timerEvent(QTimerEvent* e) override
+        {
+            if (e->timerId() != id) return;
+            ++recus;
+            killTimer(id);
+            id = 0;
+        }
+    } repetee;
+    reveils = 0;
+    horloge.sleep(200);
+    EXPECT_EQ(repetee.recus, 0);
+    EXPECT_LE(reveils.load(), 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(repetee.recus, 1);
+    QObject::disconnect(c);
 }
 
 // The accessibility requests that act on the program wait; those that read are answered.

@@ -72,3 +72,21 @@ TEST(RealClock, TimeOfDayRunsOnProgramTimeUnderATimeScale)
     EXPECT_GE(ms, 999.0);
     EXPECT_LE(ms, static_cast<double>(apres - avant) + 1.0);
 }
+
+TEST(RealClock, TheWallTimeOfDayStaysTheWallClocksUnderATimeScale)
+{
+    // A minute of program time in six milliseconds: the wall time of day and the wall stamps move
+    // by those milliseconds, not by the minute.
+    platform::RealClock clock;
+    clock.setTimeScale(0.0001);
+    const double debut = clock.wallTimeOfDay();
+    const std::int64_t debutMs = clock.wallElapsedMs();
+    clock.sleep(60000);
+    double jours = clock.wallTimeOfDay() - debut;
+    if (jours < 0) jours += 1;
+    EXPECT_GE(jours * 86400000.0, 5.0);
+    EXPECT_LT(jours * 86400000.0, 30000.0);
+    EXPECT_GE(clock.wallElapsedMs() - debutMs, 5);
+    EXPECT_LT(clock.wallElapsedMs() - debutMs, 30000);
+    EXPECT_GE(clock.elapsedMs(), 60000);
+}

@@ -1,7 +1,10 @@
 #include "platform/RadioGroup.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::RadioGroup;
@@ -62,14 +65,39 @@ TEST(RadioGroup, SelectionFollowsItemChanges)
     EXPECT_EQ(g.itemIndex(), -1);
 }
 
-TEST(RadioGroup, ClickSelectsAndRunsTheHandlerButCodeDoesNot)
+TEST(RadioGroup, EveryRouteToAButtonSelectsItAndRunsTheHandlerButCodeDoesNot)
 {
-    RadioGroup g(QStringLiteral("Mode"));
-    g.setItems({"a", "b", "c"});
-    std::vector<int> clicks;
-    g.OnClick = [&](RadioGroup* sender) { clicks.push_back(sender->itemIndex()); };
-    g.setItemIndex(0);
-    g.button(2)->click();
-    EXPECT_EQ(g.itemIndex(), 2);
-    EXPECT_EQ(clicks, std::vector<int>{2});
+    struct Cas {
+        const char* quoi;
+        std::function<void(QRadioButton*)> choisit;
+    };
+    const Cas cas[] = {
+        {"click", [](QRadioButton* b) { b->click(); }},
+        {"mouse", [](QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }},
+        {"accessibility toggle",
+         [](QRadioButton* b) {
+             QAccessible::queryAccessibleInterface(b)->actionInterface()->doAction(
+                 QAccessibleActionInterface::toggleAction());
+         }},
+        {"toggle()", [](QRadioButton* b) { b->toggle(); }},
+        {"setChecked(true)", [](QRadioButton* b) { b->setChecked(true); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        RadioGroup g(QStringLiteral("Mode"));
+        g.setItems({"a", "b", "c"});
+        g.resize(200, 120);
+        g.show();
+        std::vector<int> choix;
+        g.OnClick = [&](RadioGroup* sender) { choix.push_back(sender->itemIndex()); };
+        g.setItemIndex(0);
+        g.setItems({"a", "b", "c"});
+        g.setItemIndex(1);
+        EXPECT_TRUE(choix.empty()) << "code sets the selection without the handler";
+        c.choisit(g.button(2));
+        EXPECT_EQ(g.itemIndex(), 2);
+        EXPECT_EQ(choix, std::vector<int>{2});
+        c.choisit(g.button(2));
+        EXPECT_EQ(choix, std::vector<int>{2}) << "the selected button chosen again changes nothing";
+    }
 }

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Serial.h"
 #include "simulator/SimLink.h"
+#include "tests/support/Nombres.h"
 
 namespace simtest {
 
@@ -110,7 +111,7 @@ public:
     double lit(const std::string& requete = "A")
     {
         const std::vector<std::string> l = lignesLues(echange(requete, 1000));
-        return l.size() == 1 ? std::stod(l[0].substr(0, l[0].find('\t'))) : -99;
+        return l.size() == 1 ? nombreLu(l[0].substr(0, l[0].find('\t'))) : -99;
     }
 
     platform::VirtualClock horloge;

@@ -7,12 +7,15 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <csignal>
+#include <clocale>
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <regex>
 #include <string>
@@ -34,9 +37,15 @@ public:
         processus_.waitForFinished(3000);
     }
 
-    // Starts lumetra-sim and reads the device path it prints.
-    void demarre(const QStringList& options)
+    // Starts lumetra-sim (under the locale named, or the suite's) and reads the device path it
+    // prints.
+    void demarre(const QStringList& options, const char* locale = nullptr)
     {
+        if (locale) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+            processus_.setProcessEnvironment(env);
+        }
         processus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         processus_.start(QStringLiteral(LUMETRA_SIM_EXE), options);
         ASSERT_TRUE(processus_.waitForStarted(5000));
@@ -91,6 +100,16 @@ public:
     {
         ecrit(commande);
         return lit(fin, delaiMs);
+    }
+    // A line on its standard input, then readings until one gives attendu: the line is taken on
+    // the simulator's own time, so a reading or two may come before it.
+    std::string apresLigne(const char* ligne, const std::string& attendu)
+    {
+        processus_.write(ligne);
+        if (!processus_.waitForBytesWritten(1000)) return "(entrée standard fermée)";
+        std::string recu;
+        for (int i = 0; i < 10 && recu != attendu; ++i) recu = echange("A");
+        return recu;
     }
     QProcess& processus() { return processus_; }
     const std::string& chemin() const { return chemin_; }
@@ -147,18 +166,27 @@ TEST(LumetraSim, LinesOnItsStandardInputChangeTheCuvetteWhileItRuns)
     ASSERT_NO_FATAL_FAILURE(sim.demarre({"--model", "j6300", "--noise", "0", "--cuvette", "echantillon"}));
     ASSERT_NO_FATAL_FAILURE(sim.ouvre(B1200));
     EXPECT_EQ(sim.echange("A"), "0.040\t500\r");
-    // The line is taken on the simulator's own time: a reading or two may come before it.
-    auto jusquA = [&sim](const std::string& attendu) {
-        std::string recu;
-        for (int i = 0; i < 10 && recu != attendu; ++i) recu = sim.echange("A");
-        return recu;
-    };
-    sim.processus().write("concentration 0,5\n");
-    ASSERT_TRUE(sim.processus().waitForBytesWritten(1000));
-    EXPECT_EQ(jusquA("0.020\t500\r"), "0.020\t500\r");
-    sim.processus().write("ailleurs\ncuvette solvant\n");
-    ASSERT_TRUE(sim.processus().waitForBytesWritten(1000));
-    EXPECT_EQ(jusquA("0.000\t500\r"), "0.000\t500\r");
+    EXPECT_EQ(sim.apresLigne("concentration 0,5\n", "0.020\t500\r"), "0.020\t500\r");
+    EXPECT_EQ(sim.apresLigne("ailleurs\ncuvette solvant\n", "0.000\t500\r"), "0.000\t500\r");
+}
+
+// Its options and its commands read a point or a comma whatever the locale it runs in.
+TEST(LumetraSim, ItsNumbersTakeAPointOrACommaInEveryLocale)
+{
+    for (const char* locale : {"C.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        locale_t l = ::newlocale(LC_ALL_MASK, locale, nullptr);
+        ASSERT_NE(l, locale_t(nullptr)) << locale << " n'est pas installée : lancer scripts/install-deps.sh";
+        ::freelocale(l);
+        PtySim sim;
+        ASSERT_NO_FATAL_FAILURE(sim.demarre({"--model", "j6300", "--noise", "0", "--cuvette", "echantillon",
+                                             "--concentration", "0,5", "--time-scale", "0.5", "--rate=0.0"},
+                                            locale));
+        ASSERT_NO_FATAL_FAILURE(sim.ouvre(B1200));
+        EXPECT_EQ(sim.echange("A"), "0.020\t500\r");
+        EXPECT_EQ(sim.apresLigne("concentration 0.25\n", "0.010\t500\r"), "0.010\t500\r");
+        EXPECT_EQ(sim.apresLigne("concentration 0,75\n", "0.030\t500\r"), "0.030\t500\r");
+    }
 }
 
 TEST(LumetraSim, UnpluggedAfterOneReplyItHangsUpAndEnds)
@@ -189,6 +217,8 @@ TEST(LumetraSim, CommandLineErrorsAndHelp)
         {{"--sample", "encre"}, 2, ""},
         {{"--garbage"}, 2, ""},
         {{"--noise", "abc"}, 2, ""},
+        {{"--noise", "0,1,2"}, 2, ""},
+        {{"--seed", "1,5"}, 2, ""},
         {{"--nothing"}, 2, ""},
         {{"--parent", "1"}, 0, ""},  // not its parent: it ends at once instead of outliving it
     };

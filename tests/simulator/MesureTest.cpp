@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BancSim.h"
+#include "tests/support/Nombres.h"
 
 using sim::Contenu;
 using sim::Modele;
@@ -50,7 +51,7 @@ public:
         std::string recu;
         for (int i = 0; i < 10 && recu.find('\r') == std::string::npos; ++i) recu += banc.attend(100);
         const std::vector<std::string> l = lignesLues(recu);
-        return l.size() == 1 ? std::stod(l[0].substr(0, l[0].find('\t'))) : -99;
+        return l.size() == 1 ? nombreLu(l[0].substr(0, l[0].find('\t'))) : -99;
     }
     // A short move: TimeOutLambda (twice near a filter wavelength), then 100 ms steps for "OK".
     void pas(int lambda, int pasLambda)
@@ -124,7 +125,7 @@ TEST(Mesure, Currents7305GiveTheAbsorbanceTheProgramComputes)
     BancSim banc(Modele::j7305);
     banc.optique().setVitesseReaction(0);
     banc.echange("CONNECT", 1000);
-    auto courant = [&](const std::string& requete) { return std::stod(lignesLues(banc.echange(requete, 1000)).at(0)); };
+    auto courant = [&](const std::string& requete) { return nombreLu(lignesLues(banc.echange(requete, 1000)).at(0)); };
     const double obscurite = courant("MEASURE NO LAMP");
     for (int lambda : {230, 300, 450, 590, 900}) {
         ASSERT_EQ(banc.echange("GOTO" + std::to_string(lambda), 10000), "OK");
@@ -248,7 +249,7 @@ TEST(CuveAuto, Scan7305BlankOnSolventThenSpectrumOnSample)
     banc.optique().setVitesseReaction(0);
     auto courants = [&](const std::string& requete, std::int64_t ms) {
         std::vector<double> v;
-        for (const std::string& l : lignesLues(banc.echange(requete, ms))) v.push_back(std::stod(l));
+        for (const std::string& l : lignesLues(banc.echange(requete, ms))) v.push_back(nombreLu(l));
         return v;
     };
     banc.echange("CONNECT", 1000);

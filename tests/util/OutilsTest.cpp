@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <bit>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "util/Texte.h"
 
 using platform::ScopedLocale;
 
@@ -246,6 +249,53 @@ TEST_F(SecondesDepuisTest, ARunGoingPastMidnightKeepsCounting)
     EXPECT_EQ(SecondesDepuis(debut), 20);
     clock_->advance(2 * 3600 * 1000);
     EXPECT_EQ(SecondesDepuis(debut), 2 * 3600 + 20);
+}
+
+// --time-scale shortens the waits: a kinetics run's seconds are counted on program time, while
+// the moment written into files and texts stays the wall clock's.
+TEST(SecondesDepuis, UnderATimeScaleDurationsScaleAndTheMomentStaysTheWallClocks)
+{
+    platform::RealClock horloge;
+    horloge.setTimeScale(0.0001);
+    platform::Clock::setCurrent(&horloge);
+    const double debut = horloge.timeOfDay();
+    horloge.sleep(600000);
+    EXPECT_GE(SecondesDepuis(debut), 600);
+    const qint64 ecartMs = std::llabs(maintenant().msecsTo(QDateTime::currentDateTime()));
+    platform::Clock::setCurrent(nullptr);
+    // Ten minutes ahead before; the milliseconds between the two readings now.
+    EXPECT_LT(ecartMs, 60000);
+}
+
+// Numbers of the command line and of the simulator's commands: a point or a comma, whatever the
+// locale the program runs in.
+TEST(LitReelOption, ReadsAPointOrACommaWhateverTheLocale)
+{
+    struct Cas {
+        const char* texte;
+        bool lu;
+        double valeur;
+    };
+    const Cas cas[] = {
+        {"0.1", true, 0.1},   {"0,1", true, 0.1},    {" 0,25 ", true, 0.25}, {"2", true, 2},
+        {"-1,5", true, -1.5}, {"5e-2", true, 0.05},  {"1,5E3", true, 1500},  {",5", true, 0.5},
+        {"", false, 0},       {"0,1,2", false, 0},   {"0.1.2", false, 0},    {"1,234.5", false, 0},
+        {"0,1x", false, 0},   {"abc", false, 0},     {"-", false, 0},        {"1e", false, 0},
+    };
+    for (char separateur : {'.', ','}) {
+        platform::ScopedLocale locale(separateur);
+        for (const Cas& c : cas) {
+            double v = -7;
+            EXPECT_EQ(LitReelOption(c.texte, v), c.lu) << c.texte << " (" << separateur << ")";
+            EXPECT_DOUBLE_EQ(v, c.lu ? c.valeur : -7) << c.texte << " (" << separateur << ")";
+        }
+    }
+    int n = 0;
+    EXPECT_TRUE(LitEntierOption("-12", n));
+    EXPECT_EQ(n, -12);
+    EXPECT_FALSE(LitEntierOption("1,5", n));
+    EXPECT_FALSE(LitEntierOption("99999999999", n));
+    EXPECT_EQ(n, -12);
 }
 
 TEST(PuissanceDix, IsTheNearestDouble)

@@ -1,0 +1,22 @@
+#pragma once
+// Comma-separated files for spreadsheets and scripts (RFC 4180): UTF-8 without byte-order mark,
+// a comma between fields, a point in numbers, CR LF after every row, a header row; a field
+// holding a comma, a quote or a line break goes between quotes, its quotes doubled.
+
+#include <QByteArray>
+#include <vector>
+
+#include "export/Jcamp.h"
+#include "export/Textes.h"
+
+class Tgraphe;
+
+// "lambda_nm,A", then one row per measured wavelength.
+QByteArray CsvSpectre(const std::vector<PointSpectre>& points);
+// "t_s,A,repere": one row per point; a marker's text on the row of its time (several markers
+// at one time joined by " ; "), or on a row of its own, with no absorbance, at a time no point
+// has.
+QByteArray CsvCinetique(const Tgraphe& g);
+// "c_mol/L,A,type" (the axes' names and units): the standards ("etalon"), then the unknown
+// samples when given ("inconnu").
+QByteArray CsvBeer(const Tgraphe& g, const InconnusBeer* inconnus);

@@ -1,0 +1,27 @@
+#pragma once
+// Whether the readings of a run are failing. From the first reading that brings nothing until
+// one brings a value again, the window says so beside its panels, which keep the last time and
+// absorbance measured: the text names the run time of the first reading that failed.
+
+#include <QString>
+
+namespace cinet {
+
+class SuiviLectures {
+public:
+    // A new run: nothing has failed.
+    void reprend() { echecs_ = 0; }
+    // A reading of the run, at t whole seconds from its start, brought a value or nothing.
+    void lu(int t, bool mesure);
+    bool enEchec() const { return echecs_ > 0; }
+    // Readings in a row that brought nothing.
+    int echecs() const { return echecs_; }
+    // Empty while readings come; "Pas de mesure depuis 00:01:04 : le spectro ne répond pas".
+    QString alerte() const;
+
+private:
+    int echecs_ = 0;
+    int depuis_ = 0;
+};
+
+}  // namespace cinet

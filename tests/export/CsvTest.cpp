@@ -1,0 +1,63 @@
+// CSV files byte for byte: the header rows, a point whatever the locale, CR LF, UTF-8 without
+// byte-order mark, quoting, and where the kinetics markers go.
+
+#include <gtest/gtest.h>
+
+#include "export/Csv.h"
+#include "graph/Graphker.h"
+#include "platform/Locale.h"
+#include "tests/export/Donnees.h"
+
+using namespace donnees;
+
+TEST(Csv, SpectrumRowsUnderAFrenchLocale)
+{
+    platform::ScopedLocale virgule(localeFrancaise(','));
+    Tspectro s;
+    s.DebutLambda = 400;
+    s.FinLambda = 404;
+    Vecteur y;
+    y.fill(PasDeMesure);
+    y[400] = 0.8;
+    y[402] = -0.05;
+    EXPECT_EQ(CsvSpectre(PointsSpectre(y, s)), QByteArray("lambda_nm,A\r\n400,0.800\r\n402,-0.050\r\n"));
+}
+
+TEST(Csv, KineticsMarkersGoOnTheRowOfTheirTimeOrOnARowOfTheirOwn)
+{
+    platform::ScopedLocale virgule(localeFrancaise(','));
+    Tgraphe g;
+    remplitCinetique(g, {{0, 0.123}, {2, 0.245}, {4, 0.000004}, {6, -0.5}},
+                     {{4, "ajout"}, {3, "entre, deux"}, {4, "dit \"bis\""}, {9, "après"}, {0, ""}});
+    EXPECT_EQ(CsvCinetique(g), QByteArray("t_s,A,repere\r\n"
+                                          "0,0.123,\r\n"
+                                          "2,0.245,\r\n"
+                                          "3,,\"entre, deux\"\r\n"
+                                          "4,4E-06,\"ajout ; dit \"\"bis\"\"\"\r\n"
+                                          "6,-0.5,\r\n"
+                                          "9,,apr\xC3\xA8s\r\n"));
+    Tgraphe vide;
+    remplitCinetique(vide, {}, {});
+    EXPECT_EQ(CsvCinetique(vide), QByteArray("t_s,A,repere\r\n"));
+}
+
+TEST(Csv, BeerLambertStandardsThenUnknownsWithTheUnitInTheHeader)
+{
+    Tgraphe g;
+    g.mondeX->nom = "c";
+    g.mondeX->unite = "mol/L";
+    g.mondeY->nom = "A";
+    g.NbrePoints = 2;
+    g.valeurX[0] = 0.01;
+    g.valeurY[0] = 0.123;
+    g.valeurX[1] = 0.025;
+    g.valeurY[1] = 0.30625;
+    const double conc[] = {0.0175};
+    const double abs[] = {0.2};
+    const InconnusBeer inconnus{conc, abs, 1};
+    EXPECT_EQ(CsvBeer(g, &inconnus),
+              QByteArray("c_mol/L,A,type\r\n0.01,0.123,etalon\r\n0.025,0.30625,etalon\r\n0.0175,0.2,inconnu\r\n"));
+    g.mondeX->nom = "n";
+    g.mondeX->unite = "";
+    EXPECT_EQ(CsvBeer(g, nullptr), QByteArray("n,A,type\r\n0.01,0.123,etalon\r\n0.025,0.30625,etalon\r\n"));
+}
