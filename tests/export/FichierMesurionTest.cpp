@@ -218,6 +218,8 @@ TEST(DemandeFichierDonnees, AsksWithTheTitleTheFiltersAndTheSuffixAndCompletesAN
 TEST(DemandeFichierDonnees, TheProgramsOwnDialogAddsTheSuffixToANameTypedWithoutOne)
 {
     QTemporaryDir dossier;
+    // The program's own dialogs, as main() installs them.
+    platform::QtPrompts::installeParDefaut();
     bool vu = false;
     QTimer reponse;
     reponse.setSingleShot(true);
