@@ -424,6 +424,8 @@ void TBeerForm::retrouveInstrument()
 bool TBeerForm::refuseHorsLongueur()
 {
     if (instrumentALaLongueur()) return false;
+    // With the link gone nothing is read either; the main window has said why.
+    if (PiloteSpectro && !PiloteSpectro->LiaisonOuverte()) return true;
     retrouveInstrument();
     information(TexteHorsLongueur(LambdaSE->value()));
     return true;
