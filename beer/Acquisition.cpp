@@ -29,7 +29,7 @@ QString TexteTableauPlein() { return QStringLiteral("Tableau plein : %1 points a
 
 QString TexteSansMesure() { return QStringLiteral("Pas de mesure : le spectro ne répond pas"); }
 
-EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int N, const Tmonde& X)
+EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int N, const Tmonde& X, bool reglageLambda)
 {
     EtatBoutons e;
     e.ResetBtn = N > 2;
@@ -57,6 +57,7 @@ EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int N, const Tmonde& X)
                         QStringLiteral(". Valider pour lire l'absorbance");
         break;
     }
+    e.EnregistreActif = e.EnregistreBtn && !reglageLambda;
     return e;
 }
 

@@ -33,13 +33,17 @@ QString TexteSansMesure();
 bool LectureALaLongueur(std::optional<int> lambdaInstrument, int lambdaFenetre);
 QString TexteHorsLongueur(int lambdaFenetre);
 
-// What MajBoutons shows for a mode and a point count. The "record" button is enabled exactly
-// when it is visible; a caption, hint or label left empty (nullopt) keeps what it had.
+// What MajBoutons shows for a mode and a point count, with the instrument settling after a
+// wavelength change or not. The "record" button is enabled exactly when it is visible, except
+// during the settling (the two seconds after a wavelength change hold the reading back whatever
+// asks for it); a caption, hint or label left empty (nullopt) keeps what it had. The undo shows
+// the "record" button by the same rule and leaves the other buttons as they are.
 struct EtatBoutons {
     bool ResetBtn = false;
     bool SaveBtn = false;
     bool UndoBtn = false;
-    bool EnregistreBtn = false;
+    bool EnregistreBtn = false;  // visible
+    bool EnregistreActif = false;
     std::optional<QString> captionEnregistre;
     std::optional<QString> hintEnregistre;
     bool ClavierEdit = false;  // the keyboard box and its label
@@ -47,7 +51,7 @@ struct EtatBoutons {
     std::optional<QString> hintClavier;
     bool focusClavier = false;
 };
-EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int NbrePoints, const Tmonde& X);
+EtatBoutons MajBoutonsEtat(TModeAcquisition mode, int NbrePoints, const Tmonde& X, bool reglageLambda);
 
 // The increment mode's X axis: "n", no unit, "numéro", from 0 to 16, grown by 16 whenever the
 // point count plus 16 exceeds its end. AxeIncrement sets it up for N points already taken;

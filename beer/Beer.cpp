@@ -503,9 +503,6 @@ void TBeerForm::AcquisitionItemClick()
 
 void TBeerForm::InitAttente()
 {
-    const bool clavier = ModeAcq == maBeer || ModeAcq == maClavier;
-    ClavierEdit->setVisible(clavier);
-    LabelClavier->setVisible(clavier);
     beerCalcGrid->setVisible(ModeAcq == maBeer);
     QualiteLabel->setVisible(ModeAcq == maBeer);
     Tmonde& X = *Graphe->mondeX;
@@ -527,7 +524,7 @@ void TBeerForm::InitAttente()
 
 void TBeerForm::MajBoutons()
 {
-    const EtatBoutons e = MajBoutonsEtat(ModeAcq, Graphe->NbrePoints, *Graphe->mondeX);
+    const EtatBoutons e = MajBoutonsEtat(ModeAcq, Graphe->NbrePoints, *Graphe->mondeX, reglageLambda_);
     ResetBtn->setVisible(e.ResetBtn);
     SaveBtn->setVisible(e.SaveBtn);
     UndoBtn->setVisible(e.UndoBtn);
@@ -544,8 +541,7 @@ void TBeerForm::MajBoutons()
     if (e.hintEnregistre) platform::setHint(EnregistreBtn, *e.hintEnregistre);
     if (e.hintClavier) platform::setHint(ClavierEdit, *e.hintClavier);
     if (e.focusClavier) focusClavier();
-    // The two seconds after a wavelength change hold the reading back whatever asks for it.
-    EnregistreBtn->setEnabled(e.EnregistreBtn && !reglageLambda_);
+    EnregistreBtn->setEnabled(e.EnregistreActif);
 }
 
 void TBeerForm::focusClavier()
@@ -647,14 +643,9 @@ void TBeerForm::EnregistreEtalon()
     g.valeurY[N] = A;
     AffichePoint(N);
     g.NbrePoints = N + 1;
-    MajBoutons();
-    EnregistreBtn->setVisible(ModeAcq == maBeer && g.NbrePoints > 2);
+    // The line's paint may drop a negative standard: the buttons follow the count it leaves.
     if (ModeAcq == maBeer && g.NbrePoints > 2) CalculePente();
-    ClavierEdit->clear();
-    focusClavier();
-    UndoBtn->setVisible(g.NbrePoints > 0);
-    SaveBtn->setVisible(g.NbrePoints > 2);
-    ResetBtn->setVisible(montre(SaveBtn));
+    MajBoutons();
     DernierPointCalc = false;
     DejaSauve = g.NbrePoints < 2;
 }
@@ -931,7 +922,7 @@ void TBeerForm::UndoBtnClick()
     else
         --g.NbrePoints;
     repeint();
-    EnregistreBtn->setVisible(ModeAcq == maIncrement || (ModeAcq == maBeer && g.NbrePoints > 2));
+    EnregistreBtn->setVisible(MajBoutonsEtat(ModeAcq, g.NbrePoints, *g.mondeX, reglageLambda_).EnregistreBtn);
 }
 
 void TBeerForm::PrintBtnClick()

@@ -47,25 +47,29 @@ TEST(MajBoutons, WhatEachModeShowsAsPointsArrive)
         {maClavier, 3, clavier, true, true, false, true, nullptr, "V (mL) =",
          "Taper la valeur de V. Valider pour lire l'absorbance"},
     };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.N << " points");
-        const EtatBoutons e = MajBoutonsEtat(c.mode, c.N, c.X);
-        EXPECT_EQ(e.ResetBtn, c.reset);
-        EXPECT_EQ(e.SaveBtn, c.reset);
-        EXPECT_EQ(e.UndoBtn, c.undo);
-        EXPECT_EQ(e.EnregistreBtn, c.enregistre);
-        EXPECT_EQ(e.ClavierEdit, c.clavier);
-        EXPECT_EQ(e.focusClavier, c.clavier);
-        EXPECT_EQ(e.captionEnregistre.has_value(), c.caption != nullptr);
-        if (c.caption) {
-            EXPECT_EQ(*e.captionEnregistre, QString::fromUtf8(c.caption));
+    // The settling after a wavelength change only holds the "record" button back.
+    for (const Cas& c : cas)
+        for (const bool reglage : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.N << " points"
+                                            << (reglage ? ", settling" : ""));
+            const EtatBoutons e = MajBoutonsEtat(c.mode, c.N, c.X, reglage);
+            EXPECT_EQ(e.EnregistreActif, c.enregistre && !reglage);
+            EXPECT_EQ(e.ResetBtn, c.reset);
+            EXPECT_EQ(e.SaveBtn, c.reset);
+            EXPECT_EQ(e.UndoBtn, c.undo);
+            EXPECT_EQ(e.EnregistreBtn, c.enregistre);
+            EXPECT_EQ(e.ClavierEdit, c.clavier);
+            EXPECT_EQ(e.focusClavier, c.clavier);
+            EXPECT_EQ(e.captionEnregistre.has_value(), c.caption != nullptr);
+            if (c.caption) {
+                EXPECT_EQ(*e.captionEnregistre, QString::fromUtf8(c.caption));
+            }
+            EXPECT_EQ(e.LabelClavier, QString::fromUtf8(c.label));
+            EXPECT_EQ(e.hintClavier.has_value(), c.hintClavier != nullptr);
+            if (c.hintClavier) {
+                EXPECT_EQ(*e.hintClavier, QString::fromUtf8(c.hintClavier));
+            }
         }
-        EXPECT_EQ(e.LabelClavier, QString::fromUtf8(c.label));
-        EXPECT_EQ(e.hintClavier.has_value(), c.hintClavier != nullptr);
-        if (c.hintClavier) {
-            EXPECT_EQ(*e.hintClavier, QString::fromUtf8(c.hintClavier));
-        }
-    }
 }
 
 TEST(AxeIncrement, GrowsBySixteenWheneverTheCountPlusSixteenPassesItsEnd)

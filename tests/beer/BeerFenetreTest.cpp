@@ -573,6 +573,10 @@ TEST(FenetreBeer, NegativeAbsorbancesLeaveTheTableAtTheNextPaint)
         EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 3, 0), QStringLiteral("0,2"));
         EXPECT_EQ(b.cellule(b.f().BeerMesureGrid, 4, 0), QString());
         EXPECT_DOUBLE_EQ(b.f().pente, 2);
+        // The buttons follow the two standards left: no unknown sample, no save yet.
+        EXPECT_TRUE(b.f().EnregistreBtn->isHidden());
+        EXPECT_TRUE(b.f().SaveBtn->isHidden());
+        EXPECT_FALSE(b.f().UndoBtn->isHidden());
     }
 }
 
