@@ -223,7 +223,7 @@ void TCinetiqueForm::creeComposants()
     colonne->addWidget(Oscillo, 1);
 
     Timer = new platform::Minuterie(this);
-    Timer->setInterval(2000);
+    Timer->setInterval(periodeMinuterie(EtatAcq, DeltatMesure));
 
     // Each prompt gives the keyboard back to the hidden box once it has done its work.
     auto branche = [this](QPushButton* b, void (TCinetiqueForm::*handler)()) {
@@ -568,7 +568,7 @@ void TCinetiqueForm::AjusteNombre()
     Graphe->mondeX->maxi = DureeMesure;
     // The sample already due stays at its time: an arrow pressed during a run must not put
     // the next sample off.
-    if (EtatAcq == eaEnCours) Timer->changePeriode(DeltatMesure * 1000);
+    if (EtatAcq == eaEnCours) Timer->changePeriode(periodeMinuterie(EtatAcq, DeltatMesure));
     repeint();
 }
 

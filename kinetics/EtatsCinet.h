@@ -28,7 +28,9 @@ struct AspectEtat {
 
 const AspectEtat& aspectEtat(TEtatAcquisition etat);
 
-// The timer's period in milliseconds in that state.
+// The timer's period in milliseconds in that state. Every period the window gives its timer comes
+// from here: when it is made, when it enters a state, and when an arrow changes the step during a
+// run (the sample already due then stays at its time).
 int periodeMinuterie(TEtatAcquisition etat, std::uint16_t DeltatMesure);
 
 // The state the window goes to when it is shown again, activated, reset or about to start, as
