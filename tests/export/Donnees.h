@@ -1,7 +1,7 @@
 #pragma once
-// Small runs to export: the kinetics run and the spectrum of the examples every layout is
-// checked against (a comma locale, 14 December 2024 at 10:05:00, Lumetra at C:\Lumetra), and
-// the comparison of texts and bytes line by line.
+// Small runs to export: the kinetics run, the Beer-Lambert standards and the spectrum of the
+// examples every layout is checked against (a comma locale, 14 December 2024 at 10:05:00, Lumetra
+// at C:\Lumetra), and the comparison of texts and bytes line by line.
 
 #include <QDate>
 #include <QDateTime>
@@ -56,6 +56,16 @@ struct Repere {
     const char* texte;
 };
 
+// The graph's table: these (X, Y) points, and their count.
+inline void remplitPoints(Tgraphe& g, const std::vector<std::pair<double, double>>& points)
+{
+    g.NbrePoints = static_cast<int>(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        g.valeurX[i] = points[i].first;
+        g.valeurY[i] = points[i].second;
+    }
+}
+
 // A kinetics graph: times in X ("t", s), absorbances in Y ("A", no unit), the markers.
 inline void remplitCinetique(Tgraphe& g, const std::vector<std::pair<double, double>>& points,
                              const std::vector<Repere>& reperes)
@@ -64,11 +74,7 @@ inline void remplitCinetique(Tgraphe& g, const std::vector<std::pair<double, dou
     g.mondeX->unite = "s";
     g.mondeY->nom = "A";
     g.mondeY->unite = "";
-    g.NbrePoints = static_cast<int>(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        g.valeurX[i] = points[i].first;
-        g.valeurY[i] = points[i].second;
-    }
+    remplitPoints(g, points);
     g.ListeRepere.clear();
     for (const Repere& r : reperes) {
         auto m = std::make_unique<Trepere>();
@@ -81,6 +87,19 @@ inline void remplitCinetique(Tgraphe& g, const std::vector<std::pair<double, dou
 inline void remplitCinetiqueExemple(Tgraphe& g)
 {
     remplitCinetique(g, {{0, 0.123}, {2, 0.245}, {4, 0.361}, {6, 0.472}, {8, 0.58}}, {{4, "ajout"}});
+}
+
+// A Beer-Lambert graph: the standards' concentrations in X ("C", mol/L, "concentration"), their
+// absorbances in Y ("A", no unit, "absorbance").
+inline void remplitBeer(Tgraphe& g, const std::vector<std::pair<double, double>>& etalons)
+{
+    g.mondeX->nom = "C";
+    g.mondeX->unite = "mol/L";
+    g.mondeX->signif = "concentration";
+    g.mondeY->nom = "A";
+    g.mondeY->unite = "";
+    g.mondeY->signif = "absorbance";
+    remplitPoints(g, etalons);
 }
 
 // A spectrum graph: no value anywhere but at the wavelengths given.

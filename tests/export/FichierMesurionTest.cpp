@@ -141,17 +141,7 @@ TEST(FichierBeer, TheAxesNameTheVariablesAndEveryNumberHasAPoint)
 {
     platform::ScopedLocale virgule(localeFrancaise(','));
     Tgraphe g;
-    g.mondeX->nom = "C";
-    g.mondeX->unite = "mol/L";
-    g.mondeX->signif = "concentration";
-    g.mondeY->nom = "A";
-    g.mondeY->unite = "";
-    g.mondeY->signif = "absorbance";
-    g.NbrePoints = 2;
-    g.valeurX[0] = 0.01;
-    g.valeurY[0] = 0.123;
-    g.valeurX[1] = 0.025;
-    g.valeurY[1] = 0.30625;
+    remplitBeer(g, {{0.01, 0.123}, {0.025, 0.30625}});
 
     EXPECT_EQ(FichierBeer(g, provenanceExemple()),
               octetsAttendus(lignes({"TALVORIN MESURION WINDOWS 1.0", "£2 NOM VAR", "C", "A", "£2 UNITE VAR", "mol/L",

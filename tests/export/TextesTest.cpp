@@ -146,14 +146,7 @@ TEST(TexteBeer, StandardsThenUnknownSamplesThenTheParameter)
 {
     platform::ScopedLocale virgule(localeFrancaise(','));
     Tgraphe g;
-    g.mondeX->nom = "C";
-    g.mondeX->unite = "mol/L";
-    g.mondeY->nom = "A";
-    g.NbrePoints = 2;
-    g.valeurX[0] = 0.01;
-    g.valeurY[0] = 0.123;
-    g.valeurX[1] = 0.02;
-    g.valeurY[1] = 0.245;
+    remplitBeer(g, {{0.01, 0.123}, {0.02, 0.245}});
     const double conc[] = {0.01534, 0.0005};
     const double abs[] = {0.19, 0.0075};
     const InconnusBeer inconnus{conc, abs, 2};
