@@ -14,15 +14,26 @@
 #include "app/Specmain.h"
 #include "export/Spectdde.h"
 #include "instrument/Cfgspect.h"
+#include "instrument/Modeles.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PortMap.h"
+#include "platform/Programmes.h"
 #include "platform/ServiceAttentes.h"
 #include "platform/Traductions.h"
-#include "simulator/ProcessusSim.h"
 
 namespace {
 void ecrit(std::FILE* f, const QString& s) { std::fputs(s.toLocal8Bit().constData(), f); }
+
+// "j6300, j6305, ..., j7300 ou j7305": the names --simulate takes.
+QString clesModeles()
+{
+    QString t;
+    for (int i = 0; i < NbreJenway; ++i)
+        t += (i == 0 ? QString() : i == NbreJenway - 1 ? QStringLiteral(" ou ") : QStringLiteral(", ")) +
+             QLatin1String(ModelesJenway[i].cle);
+    return t;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -42,12 +53,12 @@ int main(int argc, char** argv)
         ecrit(stdout, texteVersion());
         return 0;
     }
-    std::optional<sim::Modele> modeleSimule;
+    std::optional<TJenway> modeleSimule;
     if (lu.options.simuler && !lu.options.modeleSimule.isEmpty()) {
-        modeleSimule = sim::modeleParNom(lu.options.modeleSimule.toStdString());
+        modeleSimule = modeleParCle(lu.options.modeleSimule.toStdString());
         if (!modeleSimule) {
             ecrit(stderr, QStringLiteral("lumetra : modèle inconnu pour --simulate : ") + lu.options.modeleSimule +
-                              QStringLiteral(" (j6300, j6305, j6310, j6315, j6320, genova, j7300 ou j7305)\n"));
+                              QStringLiteral(" (") + clesModeles() + QStringLiteral(")\n"));
             return 2;
         }
     }
@@ -76,16 +87,17 @@ int main(int argc, char** argv)
 
     // The simulated instrument stands behind one of the ordinary ports, so the program finds it
     // by the same detection as a real one. It ends with this object, hence with the program.
-    std::unique_ptr<sim::ProcessusSim> simulateur;
+    std::unique_ptr<platform::ProcessusSim> simulateur;
     if (lu.options.simuler) {
-        if (modeleSimule) spectro.Jenway = static_cast<TJenway>(*modeleSimule);
+        if (modeleSimule) spectro.Jenway = *modeleSimule;
         const int port = portDuSimulateur(spectro.ComNumberS, lu.options.ports);
         QStringList optionsSim;
         if (lu.options.echelleTemps != 1.0)
             optionsSim << QStringLiteral("--time-scale") << QString::number(lu.options.echelleTemps, 'g', 17);
         QString erreur;
         if (port != 0)
-            simulateur = sim::ProcessusSim::demarre(static_cast<sim::Modele>(spectro.Jenway), optionsSim, &erreur);
+            simulateur = platform::ProcessusSim::demarre(QLatin1String(modeleJenway(spectro.Jenway).cle), optionsSim,
+                                                         &erreur);
         else
             erreur = QStringLiteral("aucun numéro de port libre");
         if (!simulateur) {

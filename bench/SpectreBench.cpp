@@ -39,8 +39,8 @@
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
 #include "platform/ServiceAttentes.h"
-#include "simulator/ProcessusSim.h"
 #include "simulator/SimLink.h"
+#include "tests/support/LumetraSim.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ void BM_SpectrePty(benchmark::State& state)
 
     // The real run, through lumetra-sim on a pseudo-terminal.
     QString erreur;
-    auto simulateur = sim::ProcessusSim::demarre(sim::Modele::j6300, {"--noise", "0"}, &erreur);
+    auto simulateur = demarreLumetraSim(QStringLiteral("j6300"), {"--noise", "0"}, &erreur);
     if (!simulateur) {
         state.SkipWithError(("lumetra-sim : " + erreur).toStdString().c_str());
         platform::PortMap::setCurrent(nullptr);

@@ -3,6 +3,8 @@
 // instrument/ branches on the model; it asks this table or the link.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // The supported models; the ordinal is the model code stored in the configuration file.
 enum TJenway : std::uint8_t { j6300, j6305, j6310, j6315, j6320, genova, j7300, j7305 };
@@ -24,6 +26,7 @@ enum class Balayage { pointParPoint, texteDuBalayage, parLuiMeme };
 struct ModeleJenway {
     TJenway code;
     const char* nom;  // as shown ("Jenway 6300")
+    const char* cle;  // on command lines ("j6300"): --simulate=j6300, lumetra-sim --model j6300
     int lambdaMin;    // nm
     int filtres[2];   // filter wavelengths, nm
     int attenteDeplacement;  // ms after a move
@@ -40,3 +43,6 @@ struct ModeleJenway {
 extern const ModeleJenway ModelesJenway[NbreJenway];
 
 inline const ModeleJenway& modeleJenway(TJenway j) { return ModelesJenway[j]; }
+
+// The model whose ModeleJenway::cle is cle; nullopt when none has it.
+std::optional<TJenway> modeleParCle(std::string_view cle);

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "simulator/ProcessusSim.h"
 #include "tests/app/Fenetres.h"
 #include "tests/app/LiaisonBanc.h"
+#include "tests/support/LumetraSim.h"
 
 TEST(Pty, DetectionAndOneReadingAgainstLumetraSim)
 {
     QString erreur;
     const auto simulateur =
-        sim::ProcessusSim::demarre(sim::Modele::j6300, {QStringLiteral("--cuvette"), QStringLiteral("echantillon")}, &erreur);
+        demarreLumetraSim(QStringLiteral("j6300"), {QStringLiteral("--cuvette"), QStringLiteral("echantillon")}, &erreur);
     ASSERT_TRUE(simulateur) << erreur.toStdString();
 
     platform::PortMap ports;

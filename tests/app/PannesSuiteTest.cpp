@@ -31,8 +31,9 @@
 #include "beer/Beer.h"
 #include "kinetics/Cinet.h"
 #include "platform/SpinEdit.h"
-#include "simulator/ProcessusSim.h"
+#include "simulator/Instrument.h"
 #include "tests/app/BoutBanc.h"
+#include "tests/support/LumetraSim.h"
 
 namespace {
 
@@ -219,10 +220,10 @@ public:
     {
         horloge().setTimeScale(Echelle);
         QString erreur;
-        simulateur_ = sim::ProcessusSim::demarre(static_cast<sim::Modele>(modele),
-                                                 QStringList{"--noise", "0", "--cuvette", "echantillon", "--time-scale",
-                                                             QString::number(Echelle)} + options,
-                                                 &erreur);
+        simulateur_ = demarreLumetraSim(QLatin1String(modeleJenway(modele).cle),
+                                        QStringList{"--noise", "0", "--cuvette", "echantillon", "--time-scale",
+                                                    QString::number(Echelle)} + options,
+                                        &erreur);
         EXPECT_TRUE(simulateur_) << erreur.toStdString();
         ports_.setSystemDevices({});
         if (simulateur_) ports_.addPortOption(QStringLiteral("3=") + simulateur_->peripherique());
@@ -257,7 +258,7 @@ public:
 
 private:
     static platform::RealClock& horloge() { return dynamic_cast<platform::RealClock&>(platform::Clock::current()); }
-    std::unique_ptr<sim::ProcessusSim> simulateur_;
+    std::unique_ptr<platform::ProcessusSim> simulateur_;
     platform::PortMap ports_;
     std::optional<FenetresDeTest> fenetres_;
     std::int64_t perte_ = -1;

@@ -6,7 +6,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB_TEST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
 add_executable(test_attentes_x11 AttentesX11Test.cpp ObservateurX.h ClientAtSpi.h HorlogeEspion.h Fenetres.h)
-target_link_libraries(test_attentes_x11 PRIVATE lumetra_app lumetra_testsupport GTest::gtest Qt6::DBus PkgConfig::XCB_TEST)
+target_link_libraries(test_attentes_x11 PRIVATE lumetra_app lumetra_simulator lumetra_testsupport GTest::gtest Qt6::DBus PkgConfig::XCB_TEST)
 target_include_directories(test_attentes_x11 PRIVATE ${PROJECT_SOURCE_DIR})
 add_test(NAME AttentesX11 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/affichage-et-bus.sh $<TARGET_FILE:test_attentes_x11>)
 set_tests_properties(AttentesX11 PROPERTIES

@@ -37,7 +37,7 @@ lumetra_test_bus(test_sansbus SANS_BUS SansBusTest.cpp BancBus.h)
 # the virtual clock, through the program's link to the stand-in on the private bus.
 lumetra_test_bus(test_bus_fenetres BUS_PRIVE SpectreBusTest.cpp CinetiqueBusTest.cpp BeerBusTest.cpp
                  BancFenetresBus.h BancBus.h)
-target_link_libraries(test_bus_fenetres PRIVATE lumetra_app)
+target_link_libraries(test_bus_fenetres PRIVATE lumetra_app lumetra_simulator)
 
 # The fuzzer of the commands received, with the other fuzz targets (LUMETRA_FUZZ, clang only):
 #   scripts/fuzz.sh macro [SECONDS]

@@ -110,3 +110,52 @@ TEST(LanceDetache, RunsOutsideThisProcessWithItsArgumentsAndNoStartUpToken)
     EXPECT_NE(lignes[1].toLongLong(), static_cast<long long>(::getpid())) << "not a child of ours";
     EXPECT_EQ(lignes[2], QStringLiteral("absent"));
 }
+
+// lumetra-sim as --simulate starts it: the one beside the program, or the one LUMETRA_SIM names;
+// the model and this program's process id on its command line, the device path on its first
+// line of output. A stand-in script tells what it was given.
+TEST(ProcessusSim, StartsTheSimulatorItFindsAndSaysWhyNot)
+{
+    QTemporaryDir dossier;
+    auto script = [&](const char* nom, const char* corps) {
+        const QString chemin = dossier.filePath(QLatin1String(nom));
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + corps);
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        return chemin;
+    };
+    const QString repond = script("repond", "echo \"$*\"\n");
+    const QString muet = script("muet", "exit 3\n");
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString voisin = QCoreApplication::applicationDirPath() + QStringLiteral("/lumetra-sim");
+    struct Cas {
+        const char* quoi;
+        QString variable;  // LUMETRA_SIM; empty: unset
+        QString peripherique;  // the first line; empty: not started
+        QString erreur;
+    };
+    const Cas cas[] = {
+        {"the one named", repond, QStringLiteral("--model j6305 --parent ") + pid + QStringLiteral(" --noise 0"), {}},
+        {"ends without a line", muet, {}, muet + QStringLiteral(" s'est arrêté (code 3)")},
+        {"named but absent", dossier.filePath(QStringLiteral("absent")), {},
+         QStringLiteral("lumetra-sim introuvable : LUMETRA_SIM désigne ") + dossier.filePath(QStringLiteral("absent"))},
+        // No lumetra-sim stands beside the test program.
+        {"none beside", {}, {},
+         QStringLiteral("lumetra-sim introuvable à côté du programme (") + voisin + QLatin1Char(')')},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        if (c.variable.isEmpty())
+            qunsetenv("LUMETRA_SIM");
+        else
+            qputenv("LUMETRA_SIM", QFile::encodeName(c.variable));
+        EXPECT_EQ(platform::ProcessusSim::executable(), c.variable.isEmpty() ? voisin : c.variable);
+        QString erreur;
+        const auto p = platform::ProcessusSim::demarre(QStringLiteral("j6305"),
+                                                       {QStringLiteral("--noise"), QStringLiteral("0")}, &erreur, 5000);
+        EXPECT_EQ(p ? p->peripherique() : QString(), c.peripherique);
+        EXPECT_EQ(erreur, c.erreur);
+    }
+    qunsetenv("LUMETRA_SIM");
+}

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <cstring>
 #include <csignal>
 #include <clocale>
@@ -22,9 +23,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "instrument/Modeles.h"
 #include "platform/PortMap.h"
 #include "platform/PortSerie.h"
-#include "simulator/ProcessusSim.h"
+#include "simulator/Instrument.h"
+#include "tests/support/LumetraSim.h"
 
 namespace {
 
@@ -234,10 +237,11 @@ TEST(LumetraSim, CommandLineErrorsAndHelp)
 
 TEST(LumetraSim, TheProgramStartsItAsAChildAndFindsItsDevice)
 {
-    EXPECT_EQ(QFileInfo(sim::ProcessusSim::executable()).canonicalFilePath(),
+    prendLumetraSimDuBuild();
+    EXPECT_EQ(QFileInfo(platform::ProcessusSim::executable()).canonicalFilePath(),
               QFileInfo(QStringLiteral(LUMETRA_SIM_EXE)).canonicalFilePath());
     QString erreur;
-    auto enfant = sim::ProcessusSim::demarre(sim::Modele::j7300, {"--noise", "0"}, &erreur);
+    auto enfant = demarreLumetraSim(QLatin1String(modeleJenway(j7300).cle), {"--noise", "0"}, &erreur);
     ASSERT_NE(enfant, nullptr) << erreur.toStdString();
     const qint64 pid = enfant->processus().processId();
     {
@@ -249,8 +253,24 @@ TEST(LumetraSim, TheProgramStartsItAsAChildAndFindsItsDevice)
     enfant.reset();
     EXPECT_EQ(::kill(pid_t(pid), 0), -1);  // ended and reaped
 
-    EXPECT_EQ(sim::ProcessusSim::demarre(sim::Modele::j6300, {"--no-such-option"}, &erreur), nullptr);
+    EXPECT_EQ(demarreLumetraSim(QLatin1String(sim::fiche(sim::Modele::j6300).nom), {"--no-such-option"}, &erreur),
+              nullptr);
     EXPECT_FALSE(erreur.isEmpty());
+}
+
+// The program names the model on lumetra-sim's command line from its own table of models; the
+// simulator, which keeps a table of its own, must know every one under that name as the same
+// model.
+TEST(LumetraSim, KnowsEveryModelOfTheProgramUnderTheNameTheProgramGives)
+{
+    for (int j = 0; j < NbreJenway; ++j) {
+        const char* cle = ModelesJenway[j].cle;
+        SCOPED_TRACE(cle);
+        EXPECT_EQ(modeleParCle(cle), std::optional<TJenway>(TJenway(j)));
+        EXPECT_EQ(sim::modeleParNom(cle), std::optional<sim::Modele>(sim::Modele(j)));
+    }
+    for (const char* inconnu : {"7305", "J6300", "Jenway 6300", ""})
+        EXPECT_EQ(modeleParCle(inconnu), std::nullopt) << inconnu;
 }
 
 // What `lumetra --simulate` does: the child's device mapped onto a port number, opened by the
@@ -258,7 +278,7 @@ TEST(LumetraSim, TheProgramStartsItAsAChildAndFindsItsDevice)
 TEST(LumetraSim, ThePortComponentTalksToTheChildThroughQSerialPort)
 {
     QString erreur;
-    auto enfant = sim::ProcessusSim::demarre(sim::Modele::j6305, {"--noise", "0"}, &erreur);
+    auto enfant = demarreLumetraSim(QLatin1String(sim::fiche(sim::Modele::j6305).nom), {"--noise", "0"}, &erreur);
     ASSERT_NE(enfant, nullptr) << erreur.toStdString();
     platform::PortMap carte;
     carte.setSystemDevices({});
