@@ -4,6 +4,7 @@
 // the spectrum and the link state the link fills, and a listener that keeps what the link told
 // it.
 
+#include <QCoreApplication>
 #include <optional>
 #include <string>
 #include <utility>
@@ -133,6 +134,17 @@ public:
     void placeScript(int n) { ports.addPortOption(QStringLiteral("%1=script:%1").arg(n)); }
     sim::Appareil* sur(int n) { return fournisseur.cherche(QStringLiteral("p%1").arg(n)); }
     std::int64_t t() const { return horloge.elapsedMs(); }
+    // Time goes on with the event loop running: replies still on their way arrive, and the port
+    // finds a lost device.
+    void avance(std::int64_t ms)
+    {
+        const std::int64_t fin = horloge.elapsedMs() + ms;
+        while (horloge.elapsedMs() < fin) {
+            QCoreApplication::processEvents();
+            liaison.VoieSerie.ProcessCommunications();
+            horloge.advance(5);
+        }
+    }
     // A simulated instrument of spectro's model on the configured port, found by the search.
     sim::Appareil& connecte()
     {
