@@ -139,11 +139,19 @@ public:
     void avance(std::int64_t ms)
     {
         const std::int64_t fin = horloge.elapsedMs() + ms;
-        while (horloge.elapsedMs() < fin) {
-            QCoreApplication::processEvents();
-            liaison.VoieSerie.ProcessCommunications();
-            horloge.advance(5);
-        }
+        while (horloge.elapsedMs() < fin) pas();
+    }
+    // The same while a blank or a scan runs.
+    void laisseTourner()
+    {
+        while (etat == esBlancEnCours || etat == esSpectreEnCours) pas();
+    }
+    // One step of the event loop: the port's events, then 5 ms.
+    void pas()
+    {
+        QCoreApplication::processEvents();
+        liaison.VoieSerie.ProcessCommunications();
+        horloge.advance(5);
     }
     // A simulated instrument of spectro's model on the configured port, found by the search.
     sim::Appareil& connecte()

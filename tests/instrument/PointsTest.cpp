@@ -1,7 +1,6 @@
 // A scanned point is told to the window as soon as its reading is stored, before the link moves
 // the instrument on and waits for it: the window draws it then, not a move later.
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -24,16 +23,6 @@ struct EcouteCible : Ecoute {
     }
 };
 
-// The event loop while the link runs: a few milliseconds at a time.
-void laisseTourner(BancLiaison& b)
-{
-    while (b.etat == esBlancEnCours || b.etat == esSpectreEnCours) {
-        QCoreApplication::processEvents();
-        b.liaison.VoieSerie.ProcessCommunications();
-        b.horloge.advance(5);
-    }
-}
-
 }  // namespace
 
 TEST(PointsLiaison, EachPointIsToldWhileTheInstrumentStillStandsOnIt)
@@ -53,12 +42,12 @@ TEST(PointsLiaison, EachPointIsToldWhileTheInstrumentStillStandsOnIt)
 
         a.instrument().remplit(sim::Contenu::Solvant);
         b.liaison.LanceBlanc();
-        laisseTourner(b);
+        b.laisseTourner();
         ASSERT_TRUE(spectro.BlancFait());
         a.instrument().remplit(sim::Contenu::Echantillon);
         ecoute.cibles.clear();
         b.liaison.LanceSpectre(400, 440);
-        laisseTourner(b);
+        b.laisseTourner();
 
         // The first word of each point comes with the motor still on it (the run starts two
         // steps below the range); the last point ends the run.
