@@ -21,12 +21,17 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QEventLoop>
+#include <QPaintEvent>
+#include <QRegion>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <ctime>
 #include <iterator>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -263,6 +268,122 @@ void BM_SpectrePty(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SpectrePty)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// The paint events of a widget, each with the clock's time and the region painted.
+class PeinturesDatees : public QObject {
+public:
+    std::vector<std::pair<std::int64_t, QRegion>> peintures;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            peintures.emplace_back(platform::Clock::current().elapsedMs(), static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+// The readings a 6300 sent, "A<tab>wavelength<CR>", each with the time its carriage return
+// reached the program.
+std::vector<std::pair<int, std::int64_t>> lecturesEmises(const std::vector<sim::OctetTrace>& emis, std::size_t depuis)
+{
+    std::vector<std::pair<int, std::int64_t>> lectures;
+    std::string ligne;
+    for (std::size_t i = depuis; i < emis.size(); ++i) {
+        if (emis[i].octet != '\r') {
+            ligne += emis[i].octet;
+            continue;
+        }
+        const auto tab = ligne.find('\t');
+        int lambda = 0;
+        if (tab != std::string::npos && std::from_chars(ligne.data() + tab + 1, ligne.data() + ligne.size(), lambda).ec == std::errc())
+            lectures.emplace_back(lambda, emis[i].aMs);
+        ligne.clear();
+    }
+    return lectures;
+}
+
+// The same short 6300 spectrum as BM_SpectrePty, against the in-process simulated instrument on
+// the real clock, with the program's waits serviced as in the program: for every point of the
+// range, the time from the last byte of the reading that was stored to the first paint of the
+// plot over the point's column (the program's handling, the draw into the picture and the
+// paint the window system asks for; the screen's own refresh is not counted). The range's first
+// point is left out: a curve of one point has no line to draw, it shows with the second.
+//
+// Counters: to_screen_mean_ms, to_screen_max_ms over the points of the range; points, how many
+// were measured (6).
+void BM_PointALEcran(benchmark::State& state)
+{
+    platform::ScriptedPrompts prompts;
+    platform::PortMap ports;
+    ports.setSystemDevices({});
+    platform::PortMap::setCurrent(&ports);
+    platform::RealClock horloge;
+    platform::Clock::setCurrent(&horloge);
+    double somme = 0, pire = 0;
+    int mesures = 0;
+    {
+        sim::FournisseurSim fournisseur;
+        sim::Appareil& appareil = fournisseur.ajoute("ecran", sim::Modele::j6300);
+        appareil.optique().setVitesseReaction(0);
+        appareil.optique().setBruit(0);
+        ports.addPortOption(QStringLiteral("1=") + appareil.peripherique());
+        platform::ServiceAttentes service;
+        preparePty();
+        PeinturesDatees peintures;
+        SpectreMain->PaintBox->installEventFilter(&peintures);
+        auto boucle = [] {
+            while (enCours()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        };
+        SpectreMain->ConnectBtn->click();
+        QCoreApplication::processEvents();
+        appareil.instrument().remplit(sim::Contenu::Solvant);
+        SpectreMain->BlancAction->trigger();
+        boucle();
+        appareil.instrument().remplit(sim::Contenu::Echantillon);
+        for (auto _ : state) {
+            peintures.peintures.clear();
+            const std::size_t depuis = appareil.emis().size();
+            SpectreMain->SpectreAction->trigger();
+            boucle();
+            // The repaint that ends the run.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            // The point's stored reading is the last one sent at its wavelength.
+            std::map<int, std::int64_t> stockees;
+            for (const auto& [lambda, aMs] : lecturesEmises(appareil.emis(), depuis)) stockees[lambda] = aMs;
+            for (int lambda = DebutPty + PasPty; lambda <= FinPty; lambda += PasPty) {
+                const auto l = stockees.find(lambda);
+                if (l == stockees.end()) continue;
+                std::int32_t x = 0, y = 0;
+                grapheSpectre->WindowXY(lambda, 0, x, y);
+                const QRect colonne(x, 0, 1, SpectreMain->PaintBox->height());
+                for (const auto& [aMs, region] : peintures.peintures) {
+                    if (aMs < l->second || !region.intersects(colonne)) continue;
+                    const double ms = static_cast<double>(aMs - l->second);
+                    somme += ms;
+                    pire = std::max(pire, ms);
+                    ++mesures;
+                    break;
+                }
+            }
+        }
+        SpectreMain->PaintBox->removeEventFilter(&peintures);
+        detruitFenetres();
+    }
+    state.counters["to_screen_mean_ms"] = mesures ? somme / mesures : 0;
+    state.counters["to_screen_max_ms"] = pire;
+    state.counters["points"] = mesures / static_cast<double>(state.iterations());
+    spectro = Tspectro();
+    platform::Clock::setCurrent(nullptr);
+    platform::PortMap::setCurrent(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PointALEcran)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tests' access to the main window's spectrum block, here for the repaint of one point.
 class SpectreAcces {

@@ -251,6 +251,14 @@ void TLiaisonSpectro::VoieSerieTriggerAvail(platform::PortSerie* CP, int Count)
     if (chaineLue.size() > LongueurMaxLigne) chaineLue.erase(0, chaineLue.size() - LongueurMaxLigne);
 }
 
+void TLiaisonSpectro::courantRecu(bool& enCours, bool lu)
+{
+    if (lu || !modele().lecturesEnCourant)
+        enCours = false;
+    else
+        courantIllisible_ = true;
+}
+
 void TLiaisonSpectro::VoieSerieTriggerData(platform::PortSerie*, int TriggerHandle)
 {
     if (TriggerHandle == Hgoto) {
@@ -275,17 +283,11 @@ void TLiaisonSpectro::VoieSerieTriggerData(platform::PortSerie*, int TriggerHand
     // zero asks for it again. The 7300 reads absorbances itself and answers its zero with one,
     // no current: any line is its answer.
     if (blancEnCours73) {
-        if (spectro.SetBlanc73(chaineLue) || !modele().lecturesEnCourant)
-            blancEnCours73 = false;
-        else
-            courantIllisible_ = true;
+        courantRecu(blancEnCours73, spectro.SetBlanc73(chaineLue));
         return;
     }
     if (ObscuriteEnCours) {
-        if (spectro.SetObscurite(chaineLue) || !modele().lecturesEnCourant)
-            ObscuriteEnCours = false;
-        else
-            courantIllisible_ = true;
+        courantRecu(ObscuriteEnCours, spectro.SetObscurite(chaineLue));
         return;
     }
     switch (etat()) {

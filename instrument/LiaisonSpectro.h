@@ -170,6 +170,9 @@ private:
     // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
     // and chaineLue emptied, as for a reading request.
     void demandeCourant(const std::string& commande);
+    // A line came while the current enCours awaits: lu, it was read. An unreadable line on a
+    // model that reads currents leaves the flag, and the zero asks again.
+    void courantRecu(bool& enCours, bool lu);
     // The zero's dark or blank current: requete sent, enCours set, the reply awaited.
     void mesureCourant(const std::string& requete, bool& enCours);
     // The 7305's scan started again at lambda, to the end of the range.

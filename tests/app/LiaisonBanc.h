@@ -27,32 +27,6 @@
 
 namespace liaisontest {
 
-// The text the program sent, cut at each carriage return, with the time of each line's first byte.
-struct LigneEnvoyee {
-    std::string texte;
-    std::int64_t aMs;
-};
-
-inline std::vector<LigneEnvoyee> lignes(const std::vector<sim::OctetTrace>& octets)
-{
-    std::vector<LigneEnvoyee> out;
-    bool nouvelle = true;
-    for (const sim::OctetTrace& o : octets) {
-        if (nouvelle) out.push_back({std::string(), o.aMs});
-        nouvelle = o.octet == '\r';
-        if (!nouvelle) out.back().texte += o.octet;
-    }
-    return out;
-}
-
-inline std::vector<std::string> textes(const std::vector<LigneEnvoyee>& ls)
-{
-    std::vector<std::string> out;
-    for (const LigneEnvoyee& l : ls) out.push_back(l.texte);
-    return out;
-}
-
-
 // See the top of the file. The trace and log files go to a folder of the test's own.
 class Banc : public EnvironnementDeTest {
 public:
@@ -75,7 +49,6 @@ public:
     TEtatSpectre etat() const { return grapheSpectre->etatSpectre; }
     std::int64_t t() const { return horloge.elapsedMs(); }
 
-    // A noise-free simulated instrument behind port n.
     // A noise-free simulated instrument behind port n.
     sim::Appareil& place(int n, sim::Modele modele) { return placeSimule(fournisseur, ports, n, modele); }
     void placeScript(int n) { ports.addPortOption(QStringLiteral("%1=script:%1").arg(n)); }

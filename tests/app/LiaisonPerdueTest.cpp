@@ -102,39 +102,3 @@ TEST(LiaisonPerdue, MidScanThePointsStayTheWindowSaysSoAndConnectionFindsTheInst
         }
     }
 }
-
-// The kinetics and Beer-Lambert windows stop their runs on LiaisonOuverte: it must turn false
-// at the loss, whatever the window was doing, and only come back with the instrument.
-TEST(LiaisonPerdue, TheLinkIsOpenFromTheSearchThatFindsTheInstrumentUntilTheLoss)
-{
-    Banc b(bout::instrument(j6300));
-    sim::Appareil& a = b.place(0.0);
-    TSpectreMain& m = b.m();
-    EXPECT_FALSE(m.liaison().LiaisonOuverte());
-    bool pendantLaRecherche = true;
-    b.horloge.schedule(400, [&] { pendantLaRecherche = m.liaison().LiaisonOuverte(); });
-    ASSERT_TRUE(b.connecte());
-    EXPECT_FALSE(pendantLaRecherche);
-    EXPECT_TRUE(m.liaison().LiaisonOuverte());
-
-    // Lost while a reading is awaited, as the kinetics window asks for one.
-    a.pannes().debranchementApres = 0;
-    EXPECT_EQ(m.liaison().getAbsorbance(), PasDeMesure);
-    EXPECT_FALSE(m.liaison().LiaisonOuverte());
-    b.avance(100);
-    EXPECT_EQ(b.etat(), esTest);
-    EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:spectro"));
-    // Whatever it asks afterwards returns at once, without a value and without a state of its own.
-    const std::int64_t t = b.horloge.elapsedMs();
-    m.liaison().SetLambdaLoin(600);
-    m.liaison().SetZeroProc();
-    EXPECT_EQ(m.liaison().getAbsorbance(), PasDeMesure);
-    EXPECT_EQ(b.horloge.elapsedMs(), t);
-    EXPECT_EQ(b.etat(), esTest);
-    EXPECT_FALSE(m.liaison().LiaisonOuverte());
-
-    a.rebranche();
-    ASSERT_TRUE(b.connecte());
-    EXPECT_TRUE(m.liaison().LiaisonOuverte());
-    EXPECT_NE(m.liaison().getAbsorbance(), PasDeMesure);
-}

@@ -4,6 +4,7 @@
 // the spectrum and the link state the link fills, and a listener that keeps what the link told
 // it.
 
+#include <QCoreApplication>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,6 +56,36 @@ struct Ecoute : TEcouteLiaison {
     Tmode mode = mNone;
 };
 
+using Lignes = std::vector<std::string>;
+
+// A French text of the test, as the program shows it.
+inline QString q(const char* s) { return QString::fromUtf8(s); }
+
+// The text the program sent, cut at each carriage return, with the time of each line's first byte.
+struct LigneEnvoyee {
+    std::string texte;
+    std::int64_t aMs;
+};
+
+inline std::vector<LigneEnvoyee> lignes(const std::vector<sim::OctetTrace>& octets)
+{
+    std::vector<LigneEnvoyee> out;
+    bool nouvelle = true;
+    for (const sim::OctetTrace& o : octets) {
+        if (nouvelle) out.push_back({std::string(), o.aMs});
+        nouvelle = o.octet == '\r';
+        if (!nouvelle) out.back().texte += o.octet;
+    }
+    return out;
+}
+
+inline std::vector<std::string> textes(const std::vector<LigneEnvoyee>& ls)
+{
+    std::vector<std::string> out;
+    for (const LigneEnvoyee& l : ls) out.push_back(l.texte);
+    return out;
+}
+
 inline Tspectro instrumentDe(TJenway modele, int port)
 {
     Tspectro s;
@@ -75,6 +106,18 @@ inline sim::Appareil& placeSimule(sim::FournisseurSim& fournisseur, platform::Po
     return a;
 }
 
+// Sixty silent simulated 7300s "d1" ... "d60" as the system's devices, numbered in that order.
+inline void soixantePeripheriques(sim::FournisseurSim& fournisseur, platform::PortMap& ports)
+{
+    QStringList systeme;
+    for (int i = 1; i <= 60; ++i) {
+        const std::string nom = "d" + std::to_string(i);
+        fournisseur.ajoute(nom, sim::Modele::j7300).pannes().muet = true;
+        systeme << QString::fromStdString("sim:" + nom);
+    }
+    ports.setSystemDevices(systeme);
+}
+
 class BancLiaison : public EnvironnementDeTest {
 public:
     explicit BancLiaison(const Tspectro& instrument = instrumentDe(j6300, 1))
@@ -89,6 +132,34 @@ public:
 
     sim::Appareil& place(int n, sim::Modele modele) { return placeSimule(fournisseur, ports, n, modele); }
     void placeScript(int n) { ports.addPortOption(QStringLiteral("%1=script:%1").arg(n)); }
+    sim::Appareil* sur(int n) { return fournisseur.cherche(QStringLiteral("p%1").arg(n)); }
+    std::int64_t t() const { return horloge.elapsedMs(); }
+    // Time goes on with the event loop running: replies still on their way arrive, and the port
+    // finds a lost device.
+    void avance(std::int64_t ms)
+    {
+        const std::int64_t fin = horloge.elapsedMs() + ms;
+        while (horloge.elapsedMs() < fin) pas();
+    }
+    // The same while a blank or a scan runs.
+    void laisseTourner()
+    {
+        while (etat == esBlancEnCours || etat == esSpectreEnCours) pas();
+    }
+    // One step of the event loop: the port's events, then 5 ms.
+    void pas()
+    {
+        QCoreApplication::processEvents();
+        liaison.VoieSerie.ProcessCommunications();
+        horloge.advance(5);
+    }
+    // A simulated instrument of spectro's model on the configured port, found by the search.
+    sim::Appareil& connecte()
+    {
+        sim::Appareil& a = place(spectro.ComNumberS, static_cast<sim::Modele>(spectro.Jenway));
+        liaison.InitAppareil();
+        return a;
+    }
 
     platform::ScriptedPrompts prompts;
     sim::FournisseurSim fournisseur;

@@ -1,21 +1,17 @@
-// Wavelength moves, single readings and Stop, against the simulated instrument on the virtual
-// clock: what the instrument received, and when.
+// Wavelength moves, single readings and Stop on the link alone, against the simulated instrument
+// on the virtual clock: what the instrument received, and when.
 
-#include <QAction>
-#include <QLabel>
 #include <gtest/gtest.h>
 
-#include "platform/SpinEdit.h"
-#include "tests/app/LiaisonBanc.h"
+#include "tests/instrument/BancLiaison.h"
 
-using liaisontest::Banc;
+using liaisontest::BancLiaison;
 using liaisontest::instrumentDe;
+using liaisontest::Lignes;
 using liaisontest::lignes;
 using liaisontest::textes;
 
 namespace {
-
-using Lignes = std::vector<std::string>;
 
 // The absorbance text of the last reply the instrument sent.
 double derniereAbsorbance(const sim::Appareil& a)
@@ -37,17 +33,17 @@ TEST(Lecture, getAbsorbanceReturnsTheReplyOrNothingAfterAboutOneSecond)
     };
     for (const Cas& c : {Cas{"an answer", false, esAttente}, Cas{"silence", true, esAbsorbance}}) {
         SCOPED_TRACE(c.quoi);
-        Banc b(instrumentDe(j6300, 1));
+        BancLiaison b(instrumentDe(j6300, 1));
         sim::Appareil& a = b.connecte();
         a.instrument().remplit(sim::Contenu::Echantillon);
         a.pannes().muet = c.muet;
         a.effaceTrafic();
         const std::int64_t debut = b.t();
 
-        const double lu = b.m().liaison().getAbsorbance();
+        const double lu = b.liaison.getAbsorbance();
 
         const std::int64_t duree = b.t() - debut;
-        EXPECT_EQ(b.etat(), c.etat);
+        EXPECT_EQ(b.etat, c.etat);
         EXPECT_EQ(textes(lignes(a.recus())), (Lignes{"A"}));
         if (c.muet) {
             EXPECT_EQ(lu, PasDeMesure);
@@ -63,14 +59,14 @@ TEST(Lecture, getAbsorbanceReturnsTheReplyOrNothingAfterAboutOneSecond)
 
 TEST(Lecture, AReadingThatComesLateIsStillTakenByTheNextLine)
 {
-    Banc b(instrumentDe(j6300, 1));
+    BancLiaison b(instrumentDe(j6300, 1));
     sim::Appareil& a = b.connecte();
     a.pannes().coupureMs = 1500;  // the reply's second half, with its CR, comes after the time-out
-    EXPECT_EQ(b.m().liaison().getAbsorbance(), PasDeMesure);
-    EXPECT_EQ(b.etat(), esAbsorbance);
+    EXPECT_EQ(b.liaison.getAbsorbance(), PasDeMesure);
+    EXPECT_EQ(b.etat, esAbsorbance);
     b.horloge.advance(1000);
-    b.m().liaison().VoieSerie.ProcessCommunications();
-    EXPECT_EQ(b.etat(), esAttente);
+    b.liaison.VoieSerie.ProcessCommunications();
+    EXPECT_EQ(b.etat, esAttente);
     EXPECT_DOUBLE_EQ(spectro.AbsCourante, derniereAbsorbance(a));
 }
 
@@ -83,14 +79,14 @@ TEST(Deplacement, WithoutOkTheLongMoveWaitsOneSecondPer20NmAndAtLeastTen)
     const Cas cas[] = {{320, 1000, 35}, {500, 520, 11}, {500, 700, 11}, {320, 760, 23}, {1000, 320, 35}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::to_string(c.de) + " -> " + std::to_string(c.vers));
-        Banc b(instrumentDe(j6300, 1));
+        BancLiaison b(instrumentDe(j6300, 1));
         sim::Appareil& a = b.connecte();
-        b.m().liaison().SetLambdaLoin(c.de);
+        b.liaison.SetLambdaLoin(c.de);
         ASSERT_NEAR(a.instrument().position(), c.de, 1e-9);
         a.pannes().sansOK = true;
         a.effaceTrafic();
 
-        b.m().liaison().SetLambdaLoin(c.vers);
+        b.liaison.SetLambdaLoin(c.vers);
 
         const auto envoye = lignes(a.recus());
         ASSERT_GE(envoye.size(), 3u);
@@ -102,20 +98,21 @@ TEST(Deplacement, WithoutOkTheLongMoveWaitsOneSecondPer20NmAndAtLeastTen)
         EXPECT_NEAR(static_cast<double>(envoye[2].aMs - envoye[1].aMs), c.pasAttendus * 1000.0, 1.0);
         EXPECT_EQ(spectro.LambdaCourante, c.vers);
         EXPECT_TRUE(spectro.stable);
-        EXPECT_FALSE(b.m().liaison().gotoEnCours);
-        EXPECT_FALSE(b.m().liaison().LambdaEnCours);
-        EXPECT_EQ(b.m().cursor().shape(), Qt::ArrowCursor);
+        EXPECT_FALSE(b.liaison.gotoEnCours);
+        EXPECT_FALSE(b.liaison.LambdaEnCours);
+        // The hourglass given back.
+        EXPECT_EQ(b.ecoute.sablier, 0);
     }
 }
 
 TEST(Deplacement, TheLongMoveReturnsWithTheOkAndAsksNothingMore)
 {
-    Banc b(instrumentDe(j6300, 1));
+    BancLiaison b(instrumentDe(j6300, 1));
     sim::Appareil& a = b.connecte();
     a.effaceTrafic();
     const std::int64_t debut = b.t();
 
-    b.m().liaison().SetLambdaLoin(800);
+    b.liaison.SetLambdaLoin(800);
 
     EXPECT_EQ(textes(lignes(a.recus())), (Lignes{"A", "G800"}));
     ASSERT_FALSE(a.emis().empty());
@@ -125,7 +122,7 @@ TEST(Deplacement, TheLongMoveReturnsWithTheOkAndAsksNothingMore)
     EXPECT_GT(b.t(), ok);
     EXPECT_LE(b.t() - ok, 1000);
     EXPECT_NEAR(a.instrument().position(), 800, 1e-9);
-    EXPECT_FALSE(b.m().liaison().gotoEnCours);
+    EXPECT_FALSE(b.liaison.gotoEnCours);
     EXPECT_GT(b.t() - debut, 3000);
 }
 
@@ -144,18 +141,18 @@ TEST(Deplacement, TheShortMoveReturnsAtTheFirstPortStepAfterTheOk)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(ModelesJenway[c.modele].nom) + " " + std::to_string(c.lambda));
-        Banc b(instrumentDe(c.modele, 1));
+        BancLiaison b(instrumentDe(c.modele, 1));
         sim::Appareil& a = b.connecte();
-        ASSERT_EQ(b.etat(), esAttente);
+        ASSERT_EQ(b.etat, esAttente);
         a.effaceTrafic();
         const std::int64_t debut = b.t();
 
-        b.m().liaison().SetLambdaProche(c.lambda);
+        b.liaison.SetLambdaProche(c.lambda);
 
         EXPECT_EQ(b.t() - debut, c.duree);
         EXPECT_EQ(textes(lignes(a.recus())), (Lignes{"G" + std::to_string(c.lambda)})) << "no reading check";
         EXPECT_EQ(spectro.LambdaDemandee, c.lambda);
-        EXPECT_FALSE(b.m().liaison().gotoEnCours);
+        EXPECT_FALSE(b.liaison.gotoEnCours);
     }
 }
 
@@ -173,14 +170,14 @@ TEST(Deplacement, WithoutOkTheShortMoveChecksThePositionAndSendsNoSecondMove)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
-        Banc b(instrumentDe(j6300, 1));
+        BancLiaison b(instrumentDe(j6300, 1));
         sim::Appareil& a = b.connecte();
         a.pannes().sansOK = true;
         a.pannes().lambdaFausse = c.lambdasFausses;
         a.effaceTrafic();
         const std::int64_t debut = b.t();
 
-        b.m().liaison().SetLambdaProche(520);
+        b.liaison.SetLambdaProche(520);
 
         const auto envoye = lignes(a.recus());
         EXPECT_EQ(textes(envoye), c.envoye);
@@ -188,8 +185,8 @@ TEST(Deplacement, WithoutOkTheShortMoveChecksThePositionAndSendsNoSecondMove)
         ASSERT_GE(envoye.size(), 2u);
         EXPECT_NEAR(static_cast<double>(envoye[1].aMs - debut), 2400 + 600, 10.0);
         EXPECT_EQ(spectro.LambdaCourante == 520, c.LambdaAtteinte);
-        EXPECT_FALSE(b.m().liaison().LambdaEnCours);
-        EXPECT_FALSE(b.m().liaison().gotoEnCours);
+        EXPECT_FALSE(b.liaison.LambdaEnCours);
+        EXPECT_FALSE(b.liaison.gotoEnCours);
         // Then the pause before the next request.
         EXPECT_GE(b.t() - a.emis().back().aMs, 250);
         EXPECT_LT(b.t() - a.emis().back().aMs, 250 + 100);
@@ -218,24 +215,26 @@ TEST(Stop, PastTheMiddleTheRangeEndsAtTheLastMeasuredWavelength)
         Tspectro s = instrumentDe(j6300, 1);
         s.DebutLambda = 400;
         s.FinLambda = 700;
-        Banc b(s);
+        BancLiaison b(s);
         b.connecte();
-        Vecteur& valeurs = c.etat == esSpectreEnCours ? grapheSpectre->valeurY : spectro.AbsBlanc;
+        Vecteur& valeurs = c.etat == esSpectreEnCours ? b.spectre : spectro.AbsBlanc;
         valeurs.fill(PasDeMesure);
         for (int l = 396; l <= c.dernierMesure; l += 2) valeurs[l] = 0.1;
-        b.m().liaison().debutEffectif = 396;
+        b.liaison.debutEffectif = 396;
         spectro.LambdaCourante = c.enRoute;
-        grapheSpectre->etatSpectre = c.etat;
-        b.m().MajAffichage();
-        ASSERT_TRUE(b.m().StopAction->isEnabled());
+        b.etat = c.etat;
         b.sur(1)->effaceTrafic();
 
-        b.m().StopAction->trigger();
+        b.liaison.StopActionExecute();
 
         EXPECT_EQ(spectro.FinLambda, c.finAttendue);
-        EXPECT_EQ(b.m().FinSE->value(), c.finAttendue);
-        EXPECT_EQ(b.etat(), esAttente);
-        EXPECT_FALSE(b.m().StopAction->isEnabled());
+        // The range's end edit follows.
+        EXPECT_EQ(b.ecoute.finsRaccourcies,
+                  c.finAttendue == 700 ? std::vector<int>{} : std::vector<int>{c.finAttendue});
+        // The window's state table disables Stop at once.
+        EXPECT_EQ(b.etat, esAttente);
+        ASSERT_EQ(b.ecoute.fins.size(), 1u);
+        EXPECT_EQ(b.ecoute.fins[0], std::make_pair(FinRun::arret, c.etat));
         EXPECT_TRUE(b.sur(1)->recus().empty()) << "Stop sends nothing";
         if (c.etat == esBlancEnCours) {
             EXPECT_TRUE(spectro.BlancFait()) << "the blank is completed";

@@ -1,13 +1,14 @@
 // Every fault of the simulated instrument, through a detection, a long move, a short move and
-// single readings: no crash, no wait beyond the link's time-outs, a consistent state afterwards.
+// single readings on the link alone: no crash, no wait beyond the link's time-outs, a consistent
+// state afterwards.
 
-#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "tests/app/LiaisonBanc.h"
+#include "tests/instrument/BancLiaison.h"
+#include "tests/instrument/Pannes.h"
 
-using liaisontest::Banc;
+using liaisontest::BancLiaison;
 using liaisontest::instrumentDe;
 
 namespace {
@@ -22,7 +23,7 @@ struct Panne {
 
 // The longest each procedure may wait, from the fixed timings: one-second deadlines (a little
 // over 1000 ms on 55 ms ticks), the 100 ms and 1000 ms steps, the pauses.
-constexpr std::int64_t UneSeconde = 1100;
+constexpr std::int64_t UneSeconde = pannes::UneSeconde;
 constexpr std::int64_t MaxDetection63 = 500 + 2 * 14 * 100;
 constexpr std::int64_t MaxDetection73 = UneSeconde;
 // To 600 nm from anywhere between 198 and 1000 nm: at most 20 one-second steps, plus one.
@@ -31,7 +32,7 @@ constexpr std::int64_t MaxProche = 2 * 1200 + 6 * 100 + 2 * UneSeconde + 250;
 
 }  // namespace
 
-TEST(Pannes, NoFaultCrashesTheLinkOrHoldsItBeyondItsTimeOuts)
+TEST(PannesProcedures, NoFaultCrashesTheLinkOrHoldsItBeyondItsTimeOuts)
 {
     const Panne pannes[] = {
         {"echo", j6300, [](sim::Pannes& p) { p.echo = true; }, false},
@@ -52,46 +53,51 @@ TEST(Pannes, NoFaultCrashesTheLinkOrHoldsItBeyondItsTimeOuts)
     };
     for (const Panne& p : pannes) {
         SCOPED_TRACE(p.quoi);
-        Banc b(instrumentDe(p.modele, 1));
+        BancLiaison b(instrumentDe(p.modele, 1));
         sim::Appareil& a = b.place(1, static_cast<sim::Modele>(p.modele));
         p.regle(a.pannes());
-        TSpectreMain& m = b.m();
+        TLiaisonSpectro& l = b.liaison;
 
         auto duree = [&b](const std::function<void()>& f) {
             const std::int64_t debut = b.t();
             f();
             return b.t() - debut;
         };
-        EXPECT_LE(duree([&] { m.liaison().InitAppareil(); }), p.modele <= genova ? MaxDetection63 : MaxDetection73);
+        EXPECT_LE(duree([&] { l.InitAppareil(); }), p.modele <= genova ? MaxDetection63 : MaxDetection73);
         if (!p.trouve) {
-            EXPECT_EQ(b.etat(), esTest);
-            EXPECT_FALSE(m.liaison().VoieSerie.isOpen());
-            EXPECT_EQ(m.liaison().Hcommande, 0);
-            EXPECT_FALSE(m.ConnectBtn->isHidden());
+            EXPECT_EQ(b.etat, esTest);
+            EXPECT_FALSE(l.VoieSerie.isOpen());
+            EXPECT_EQ(l.Hcommande, 0);
+            // The window shows its "Connection" button.
+            EXPECT_EQ(b.ecoute.trouve, std::optional<bool>(false));
             continue;
         }
-        ASSERT_EQ(b.etat(), esAttente);
+        ASSERT_EQ(b.etat, esAttente);
 
-        EXPECT_LE(duree([&] { m.liaison().SetLambdaLoin(600); }), MaxLoin);
-        EXPECT_FALSE(m.liaison().gotoEnCours);
+        EXPECT_LE(duree([&] { l.SetLambdaLoin(600); }), MaxLoin);
+        EXPECT_FALSE(l.gotoEnCours);
         double lu = 0;
-        EXPECT_LE(duree([&] { lu = m.liaison().getAbsorbance(); }), UneSeconde);
+        EXPECT_LE(duree([&] { lu = l.getAbsorbance(); }), UneSeconde);
         // A reply that is no number still ends the reading, without a value; a lost link
         // leaves the window as after a search that found nothing.
-        EXPECT_TRUE(b.etat() == esAttente || b.etat() == esTest || (b.etat() == esAbsorbance && lu == PasDeMesure));
-        EXPECT_LE(duree([&] { m.liaison().SetLambdaProche(602); }), MaxProche);
-        EXPECT_FALSE(m.liaison().gotoEnCours);
-        EXPECT_FALSE(m.liaison().LambdaEnCours);
-        EXPECT_LE(duree([&] { lu = m.liaison().getAbsorbance(); }), UneSeconde);
-        EXPECT_TRUE(b.etat() == esAttente || b.etat() == esAbsorbance || (p.debranche && b.etat() == esTest));
+        EXPECT_TRUE(b.etat == esAttente || b.etat == esTest || (b.etat == esAbsorbance && lu == PasDeMesure));
+        EXPECT_LE(duree([&] { l.SetLambdaProche(602); }), MaxProche);
+        EXPECT_FALSE(l.gotoEnCours);
+        EXPECT_FALSE(l.LambdaEnCours);
+        EXPECT_LE(duree([&] { lu = l.getAbsorbance(); }), UneSeconde);
+        EXPECT_TRUE(b.etat == esAttente || b.etat == esAbsorbance || (p.debranche && b.etat == esTest));
 
-        EXPECT_EQ(m.liaison().VoieSerie.isOpen(), !p.debranche);
+        EXPECT_EQ(l.VoieSerie.isOpen(), !p.debranche);
         if (p.debranche) {
             EXPECT_EQ(lu, PasDeMesure);
-            EXPECT_EQ(m.statusText(), QStringLiteral("Liaison perdue avec le spectro sim:p1"));
-            EXPECT_EQ(b.etat(), esTest);
+            // The window says which device was lost.
+            EXPECT_EQ(l.peripheriquePerdu(), QStringLiteral("sim:p1"));
+            ASSERT_FALSE(b.ecoute.fins.empty());
+            EXPECT_EQ(b.ecoute.fins.back().first, FinRun::perte);
+            EXPECT_EQ(b.etat, esTest);
         }
-        m.close();
-        EXPECT_FALSE(m.liaison().VoieSerie.isOpen());
+        // The port's end with the program.
+        l.FormClose();
+        EXPECT_FALSE(l.VoieSerie.isOpen());
     }
 }
