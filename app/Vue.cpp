@@ -22,6 +22,7 @@
 #include "platform/Canvas.h"
 #include "platform/PaintBox.h"
 #include "platform/SpinEdit.h"
+#include "util/Texte.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ namespace {
 bool actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
 int arrondiLambda(double x) { return static_cast<int>(Arrondi(x)); }
-
-QString texte(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Hands the paint box's mouse to the main window's handlers.
 class SourisSpectre : public QObject {
@@ -292,7 +291,7 @@ void TSpectreMain::MajMaxima()
     const Maximum* m = plusHaut(grapheSpectre->Maxima);
     const QString t = m ? QStringLiteral("Maximum d'absorption : %1 nm (A = %2)")
                               .arg(m->lambda)
-                              .arg(texte(spectro.StrAbs(m->A)))
+                              .arg(depuisUtf8(spectro.StrAbs(m->A)))
                         : QString();
     MaximumLabel->setText(t);
     platform::nommeAccessible(MaximumLabel, t);
@@ -327,7 +326,7 @@ QMenu* TSpectreMain::PaintBoxContextMenu(int X, const QPoint& global)
     menu->setObjectName(QStringLiteral("MenuSpectre"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const EntreeMenuSpectre& e : entrees) {
-        QAction* a = menu->addAction(texte(e.texte));
+        QAction* a = menu->addAction(depuisUtf8(e.texte));
         a->setEnabled(e.actif);
         const bool versCinetique = e.fenetre == FenetreLambda::cinetique;
         const int lambda = e.lambda;

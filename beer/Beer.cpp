@@ -833,7 +833,7 @@ bool TBeerForm::LambdaChoisissable() const { return !LambdaSE->testAttribute(Qt:
 bool TBeerForm::ChoisirLambda(int lambda)
 {
     if (!LambdaChoisissable()) return false;
-    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    LambdaSE->saisitValeur(spectro.LambdaAtteignable(lambda));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "export/Points.h"
 #include "graph/Graphker.h"
 #include "util/Outils.h"
 #include "util/Texte.h"
@@ -32,16 +33,12 @@ QByteArray fichier(const std::vector<QStringList>& lignes)
     return t.toUtf8();
 }
 
-QString point7(double x) { return QString::fromStdString(ReelToStrPoint(x)); }
-
 // "c_mol/L": the name, and the unit after an underscore when there is one.
 QString entete(const Tmonde& m)
 {
     const QString nom = depuisUtf8(m.nom);
     return m.unite.empty() ? nom : nom + QLatin1Char('_') + depuisUtf8(m.unite);
 }
-
-int nombrePoints(const Tgraphe& g) { return std::clamp(g.NbrePoints, 0, TailleVecteur); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "export/Points.h"
 #include "graph/Graphker.h"
 #include "platform/Prompts.h"
 #include "util/Outils.h"
@@ -14,7 +15,6 @@ const QChar Tab = QLatin1Char('\t');
 const QString Entete = QString(QChar(MarqueEntete));
 const QString Donnees = QString(QLatin1Char(MarqueDonnees));
 
-QString point7(double x) { return QString::fromStdString(ReelToStrPoint(x)); }
 QString local7(double x) { return QString::fromStdString(FormatGeneral(x, 7, 2)); }
 QString local4(double x) { return QString::fromStdString(FormatGeneral(x, 4, 2)); }
 
@@ -23,8 +23,6 @@ QString section(const QString& marque, qsizetype n, const char* motCle)
 {
     return marque + QString::number(n) + QLatin1Char(' ') + QLatin1String(motCle);
 }
-
-int nombrePoints(const Tgraphe& g) { return std::clamp(g.NbrePoints, 0, TailleVecteur); }
 
 // Windows-1252, the lines laid out as on the clipboard.
 QByteArray octets(const QStringList& lignes) { return QByteArray::fromStdString(versCp1252(texteCollage(lignes))); }

@@ -498,17 +498,3 @@ std::vector<PointSpectre> PointsSpectre(const Vecteur& y, const Tspectro& s)
     }
     return p;
 }
-
-bool NomJcamp(std::string_view nom)
-{
-    auto finit = [nom](std::string_view ext) {
-        if (nom.size() <= ext.size()) return false;
-        for (std::size_t i = 0; i < ext.size(); ++i) {
-            char c = nom[nom.size() - ext.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != ext[i]) return false;
-        }
-        return true;
-    };
-    return finit(".jdx") || finit(".dx");
-}

@@ -56,5 +56,3 @@ struct SpectreJcamp {
 // ("%", "PERCENT" in the unit, or values above 2), turned into absorbance.
 SpectreJcamp LitJcamp(std::string_view texte);
 
-// A name ending in .jdx or .dx, in any letter case.
-bool NomJcamp(std::string_view nom);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "export/Points.h"
 #include "graph/Graphker.h"
 #include "instrument/Cfgspect.h"
 #include "util/Outils.h"
@@ -14,8 +15,6 @@ namespace {
 std::optional<Provenance> provenanceFixee;
 
 const QChar Tab = QLatin1Char('\t');
-
-QString point7(double x) { return QString::fromStdString(ReelToStrPoint(x)); }
 
 // The absorbance as the instrument shows it: fixed decimals, the locale's separator.
 QString absorbance(const Tspectro& s, double v) { return QString::fromStdString(s.StrAbs(v)); }
@@ -30,8 +29,6 @@ void pourChaqueMesure(const Tgraphe& g, const Tspectro& s, F f)
     for (int lambda = debut; lambda <= fin; ++lambda)
         if (g.valeurY[lambda] != PasDeMesure) f(lambda, g.valeurY[lambda]);
 }
-
-int nombrePoints(const Tgraphe& g) { return std::clamp(g.NbrePoints, 0, TailleVecteur); }
 
 // Axis titles and units, X then Y: "t⇥A", "s⇥".
 void ajouteTitres(QStringList& l, const Tgraphe& g)

@@ -92,6 +92,11 @@ int Tspectro::TimeOutLambda() const { return modele().attenteDeplacement; }
 
 int Tspectro::MiniLambda() const { return modele().lambdaMin; }
 
+int Tspectro::LambdaAtteignable(int lambda) const
+{
+    return std::clamp(lambda, MiniLambda(), std::max(MiniLambda(), MaxiLambda));
+}
+
 std::string Tspectro::NomConstructeur() const { return modele().nom; }
 
 void Tspectro::SetAbsLambda(const std::string& chaineLue)

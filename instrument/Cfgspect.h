@@ -70,6 +70,8 @@ public:
     // The row of the connected model.
     const ModeleJenway& modele() const { return modeleJenway(Jenway); }
     int MiniLambda() const;
+    // lambda brought within the model's range, MiniLambda() to MaxiLambda.
+    int LambdaAtteignable(int lambda) const;
     std::string NomConstructeur() const;
 
     // Reply parsers (the line has no terminator and no character <= space but the tab). A

@@ -115,16 +115,22 @@ void TLiaisonSpectro::InitAppareil()
     if (ecouteur_) ecouteur_->etatChange();
 }
 
+void TLiaisonSpectro::ouvrePortRecherche(int N)
+{
+    const bool lent = modele().dialogue == Dialogue::lecture1200;
+    VoieSerie.Baud = lent ? 1200 : 9600;
+    VoieSerie.Parity = lent ? platform::Parity::Odd : platform::Parity::None;
+    VoieSerie.DataBits = lent ? 7 : 8;
+    VoieSerie.ComNumber = N;
+    VoieSerie.open();
+    statut(QStringLiteral("Recherche du spectro sur COM") + numero(N));
+    if (Hcommande == 0) Hcommande = VoieSerie.AddDataTrigger(std::string(1, spectro.FinCommande), false);
+}
+
 void TLiaisonSpectro::TestePort63xx(int N)
 {
     try {
-        VoieSerie.Baud = 1200;
-        VoieSerie.Parity = platform::Parity::Odd;
-        VoieSerie.DataBits = 7;
-        VoieSerie.ComNumber = N;
-        VoieSerie.open();
-        statut(QStringLiteral("Recherche du spectro sur COM") + numero(N));
-        if (Hcommande == 0) Hcommande = VoieSerie.AddDataTrigger(std::string(1, spectro.FinCommande), false);
+        ouvrePortRecherche(N);
         if (Hgoto == 0) Hgoto = VoieSerie.AddDataTrigger("OK", false);
         attends(500);
         progressionMax_ = 28;
@@ -163,13 +169,7 @@ void TLiaisonSpectro::TestePort63xx(int N)
 void TLiaisonSpectro::TestePort73xx(int N)
 {
     try {
-        VoieSerie.Baud = 9600;
-        VoieSerie.Parity = platform::Parity::None;
-        VoieSerie.DataBits = 8;
-        VoieSerie.ComNumber = N;
-        VoieSerie.open();
-        if (Hcommande == 0) Hcommande = VoieSerie.AddDataTrigger(std::string(1, spectro.FinCommande), false);
-        statut(QStringLiteral("Recherche du spectro sur COM") + numero(N));
+        ouvrePortRecherche(N);
 
         envoie(std::string("CONNECT") + spectro.FinCommande);
         chaineLue.clear();
@@ -383,12 +383,7 @@ void TLiaisonSpectro::controleLecture()
     attendsReponse(debut, [this] { return !LambdaEnCours; });
 }
 
-void TLiaisonSpectro::demandeAbsLambda()
-{
-    VoieSerie.FlushInBuffer();
-    envoie(spectro.getGetAbsLambda());
-    chaineLue.clear();
-}
+void TLiaisonSpectro::demandeAbsLambda() { demandeSurLigneVierge(spectro.getGetAbsLambda()); }
 
 // ---- Moves and readings
 
@@ -565,7 +560,7 @@ void TLiaisonSpectro::LanceBlanc()
     if (spectro.modele().balayage == Balayage::parLuiMeme) {
         // One scan, one current per step from debutEffectif; RecoitPointBlanc73 counts them.
         spectro.LambdaCourante = debutEffectif;
-        demandeCourant(spectro.getScanDepuis(debutEffectif));
+        demandeSurLigneVierge(spectro.getScanDepuis(debutEffectif));
         // The instrument moves by itself now, and stops where the scan or Stop leaves it.
         spectro.Position.oubliee();
     } else {
@@ -573,7 +568,7 @@ void TLiaisonSpectro::LanceBlanc()
     }
 }
 
-void TLiaisonSpectro::demandeCourant(const std::string& commande)
+void TLiaisonSpectro::demandeSurLigneVierge(const std::string& commande)
 {
     VoieSerie.FlushInBuffer();
     envoie(commande);
@@ -619,7 +614,7 @@ void TLiaisonSpectro::mesureCourant(const std::string& requete, bool& enCours)
     for (int essai = 0; essai < 3; ++essai) {
         if (essai > 0) attends(spectro.TimeOutAbs);
         courantIllisible_ = false;
-        demandeCourant(requete);
+        demandeSurLigneVierge(requete);
         attends(spectro.TimeOutLambda());
         enCours = true;
         attendsReponse([&] { return !enCours || courantIllisible_; });
@@ -688,7 +683,7 @@ void TLiaisonSpectro::reprendBalayage73(int lambda)
     const std::uint64_t interruptions = interruptions_;
     attends(spectro.TimeOutAbs);
     if (interruptions_ != interruptions) return;
-    demandeCourant(spectro.getScanDepuis(lambda));
+    demandeSurLigneVierge(spectro.getScanDepuis(lambda));
     spectro.Position.oubliee();
 }
 
@@ -767,7 +762,7 @@ void TLiaisonSpectro::LanceScan73xx(int debut, int fin)
         SetLambdaLoin(debutEffectif);
         if (interruptions_ != interruptions) return;
         spectro.LambdaCourante = debutEffectif;
-        demandeCourant(spectro.getScan());
+        demandeSurLigneVierge(spectro.getScan());
         // The instrument moves by itself now, and stops where the scan or Stop leaves it.
         spectro.Position.oubliee();
         return;

@@ -135,6 +135,9 @@ public:
 
 private:
     void changeEtat(TEtatSpectre e) { etat_ = e; }
+    // Port N opened with the line settings of the model's search (1200 baud 7O1 or 9600 baud
+    // 8N1), the search told, the line terminator's trigger in place; throws SerialError.
+    void ouvrePortRecherche(int N);
     void TestePort63xx(int N);
     void TestePort73xx(int N);
     void abandonnePort(int N);
@@ -167,9 +170,9 @@ private:
     // An unstable or misplaced reading of a blank or a scan: asked again, after the move itself
     // is sent again when too many replies were misplaced.
     void redemandePoint(std::uint64_t interruptions);
-    // Sends a request whose reply is a current, on a fresh line: the port's input is discarded
-    // and chaineLue emptied, as for a reading request.
-    void demandeCourant(const std::string& commande);
+    // Sends a request whose reply must start a fresh line (a reading, a current, a scan): the
+    // port's input is discarded and chaineLue emptied.
+    void demandeSurLigneVierge(const std::string& commande);
     // A line came while the current enCours awaits: lu, it was read. An unreadable line on a
     // model that reads currents leaves the flag, and the zero asks again.
     void courantRecu(bool& enCours, bool lu);

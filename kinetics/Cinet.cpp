@@ -667,7 +667,7 @@ bool TCinetiqueForm::LambdaChoisissable() const { return aspectEtat(EtatAcq).Lam
 bool TCinetiqueForm::ChoisirLambda(int lambda)
 {
     if (!LambdaChoisissable()) return false;
-    LambdaSE->saisitValeur(std::clamp(lambda, spectro.MiniLambda(), std::max(spectro.MiniLambda(), spectro.MaxiLambda)));
+    LambdaSE->saisitValeur(spectro.LambdaAtteignable(lambda));
     return true;
 }
 

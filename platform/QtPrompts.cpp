@@ -50,11 +50,9 @@ constexpr QFileDialog::Options OptionsFichier = QFileDialog::DontUseNativeDialog
 
 void QtPrompts::installeParDefaut()
 {
-    Prompts::setTrouveProprietaire(&proprietaireQt);
     static QtPrompts qt;
     Prompts::setDefault(&qt);
 }
-
 
 BoitesDe::BoitesDe(QWidget* fenetre) : avant_(fenetreDesBoites) { fenetreDesBoites = fenetre; }
 

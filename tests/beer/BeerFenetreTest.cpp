@@ -1051,7 +1051,9 @@ TEST(FenetreBeer, AnInstrumentMovedMeanwhileFlashesMajAndNoReadingIsRecordedUnti
         EXPECT_TRUE(montre(f.MajBtn));
         EXPECT_TRUE(f.Timer.enabled());
         // The typed value waits for the instrument.
-        if (c.mode != maIncrement) EXPECT_EQ(f.ClavierEdit->text(), tape);
+        if (c.mode != maIncrement) {
+            EXPECT_EQ(f.ClavierEdit->text(), tape);
+        }
 
         f.MajBtn->click();
         EXPECT_EQ(b.pilote.journal.back(), "lambda 540");
