@@ -175,7 +175,8 @@ void TSpectreMain::creeComposants()
 
     PaintBox = new platform::PaintBox(centre);
     PaintBox->setObjectName(QStringLiteral("PaintBox"));
-    PaintBox->setFocusPolicy(Qt::ClickFocus);
+    // Reached by Tab as well: its menu (the Menu key) hands the maxima on.
+    PaintBox->setFocusPolicy(Qt::StrongFocus);
     colonne->addWidget(PaintBox, 1);
 
     connectMemo = new QPlainTextEdit(PaintBox);

@@ -3,6 +3,7 @@
 // programs' files (JCAMP-DX, CSV) saved and opened by their names.
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QFile>
@@ -203,6 +204,24 @@ TEST_F(MaximaFenetre, TheRightButtonLeavesTheScanLimitLinesAlone)
     auto* menu = m().findChild<QMenu*>(QStringLiteral("MenuSpectre"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entrees(menu).size(), 4u);
+}
+
+TEST_F(MaximaFenetre, TheKeyboardReachesThePlotAndItsMenu)
+{
+    bande();
+    SpectreAcces::valideSpectre(m());
+    m().activateWindow();
+    QApplication::setActiveWindow(&m());
+    m().FinSE->setFocus();
+    for (int i = 0; i < 8 && QApplication::focusWidget() != m().PaintBox; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m().PaintBox);
+    const QPoint p(w.colonne(531), 50);
+    QContextMenuEvent clavier(QContextMenuEvent::Keyboard, p, m().PaintBox->mapToGlobal(p));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &clavier);
+    QMenu* menu = m().findChild<QMenu*>(QStringLiteral("MenuSpectre"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entrees(menu).front().first, QStringLiteral("Cinétique au maximum (540 nm)"));
 }
 
 TEST_F(MaximaFenetre, SavingByTheNamesExtension)
